@@ -19,6 +19,8 @@ constexpr int kLongestCruiseMinutes = 24 * 60;
 constexpr float kFeetPerSecondPerKnot = 1.6878099f;
 constexpr float kGravityFeet = 32.174049f;
 constexpr float kEnergyBandFeet = 1000.0f;
+// The sine of the path the descent tables' bands are flown down through the air: 3 degrees.
+constexpr float kTablesDescentSine = 0.05233596f;
 
 // One vertical step of a climb or descent: what it adds, before it is added.
 struct Step {
@@ -134,26 +136,43 @@ void walkClimb(const FmsPerf& perf, float start, float target, float weight,
     }
 }
 
-// The descent tables give the fuel of a band down the path the crew descends at idle. Down a
-// shallower path (between close constraints, an approach's final) the engines hold the speed with
-// thrust: level flight's fuel over the step's time, less what the height given up pays for.
-// Taken from the tables alone, the ILS 04's 600 ft from GORAN to FELDA came out at 15 lb for 49
-// burned. The speed the step gains (the descent's speed rising from the cruise's at its top) is
-// paid for from the same height: priced as idle, the first 3,000 ft down from FL240, flown with
-// thrust from 240 to 300 kt, came out 40 lb short. Where the climb tables have not learned what
-// the height is worth, the tables stand.
+// The descent tables give the fuel of a band down the path the crew descends, 3 degrees through
+// the air at the band's speed. Down another path the engines give the thrust the path's share
+// of the weight leaves of the drag, and the fuel flow grows with the rate of descent through the
+// air from the tables' flow to level flight's. It is taken as the lower of two straight lines
+// through level flight's flow: the one to the tables' band (the band for the height, level
+// flight for the time the step takes beyond the band's), and the one the climb tables give
+// (level flight less the height's worth); never below the tables' flow, which is idle's where
+// the band was flown at idle. Either line alone overrates it where the engines reach idle before
+// the tables' path, or where the fuel falls fastest near idle: level flight less the height's
+// worth priced the ILS 04's final in a wind from behind at 52 lb for the 24 burned; the band and
+// level flight's time priced the descent from FL240 into a 50-kt wind 7 % over. A wind from
+// behind steepens the path through the air and shortens the step: priced per band, the ILS 04's
+// arrival came out 5-7 % over in such winds. The speed the step gains (the descent's speed
+// rising from the cruise's at its top) takes its height from what pays for the descent: priced
+// as idle, the first 3,000 ft down from FL240, flown with thrust from 240 to 300 kt, came out
+// 40 lb short. Where the climb tables have not learned what height is worth, the band's line
+// stands.
 float pathFuel(const FmsPerf& perf, float weight, float speed, float altitude, const Step& step,
                float gainedFeet, const PerfConditions& conditions) {
     const float middle = altitude - step.height / 2.0f;
     const float air = conditions.isaDeviationAt(middle);
-    const float energyWorth =
-        perf.energyFuel(weight, middle, speed, gainedFeet - step.height, air, conditions.readings);
-    if (energyWorth == 0.0f) {
-        return 0.0f;
-    }
     const float level =
         perf.cruiseFuelFlow(weight, speed, middle, air, conditions.readings) * step.time / 60.0f;
-    return level + energyWorth;
+    const float givenUp = step.height - gainedFeet;
+    const float energyWorth =
+        perf.energyFuel(weight, middle, speed, -givenUp, air, conditions.readings);
+    const float climbLine = level + energyWorth;
+    const float band = perf.descentStep(weight, speed, altitude, step.height, conditions.readings);
+    if (givenUp <= 0.0f) {
+        return energyWorth == 0.0f ? band : std::max(band, climbLine);
+    }
+    const float tablesSinkRate = static_cast<float>(conditions.trueAirspeed(speed, middle)) *
+                                 kFeetPerSecondPerKnot * kTablesDescentSine;
+    const float bandLine =
+        level * (1.0f - givenUp / tablesSinkRate / step.time) + band * givenUp / step.height;
+    const float tablesFlow = band * step.time * tablesSinkRate / step.height;
+    return std::max(tablesFlow, energyWorth == 0.0f ? bandLine : std::min(bandLine, climbLine));
 }
 
 // Walks a descent in 500-ft steps from start to target on a path angle, as walkClimb does.
@@ -170,7 +189,6 @@ void walkDescent(const FmsPerf& perf, float start, float target, float angle, fl
     while (altitude > target) {
         Step step;
         step.height = target >= altitude - kStepFeet ? altitude - target : kStepFeet;
-        step.fuel = perf.descentStep(weight, speed, altitude, step.height, conditions.readings);
         const float bottom = altitude - step.height;
         step.distance = horizontalDistance(step.height, slope);
         const float course = track.at(result.distance + step.distance / 2.0f);
@@ -188,8 +206,7 @@ void walkDescent(const FmsPerf& perf, float start, float target, float angle, fl
                                      ? speedChangeFeet(conditions.trueAirspeed(speed, bottom),
                                                        conditions.trueAirspeed(nextSpeed, bottom))
                                      : 0.0f;
-        step.fuel = std::max(step.fuel,
-                             pathFuel(perf, weight, speed, altitude, step, gainedFeet, conditions));
+        step.fuel = pathFuel(perf, weight, speed, altitude, step, gainedFeet, conditions);
         if (accept(altitude, step))
             return;
         weight -= step.fuel;

@@ -792,7 +792,10 @@ INSTANTIATE_TEST_SUITE_P(Cruise, ConstraintAboveTheCruise,
                          });
 // The ILS 04 of ZXOR over its transition GORAN chosen on ARRIVAL with the stand-in's default
 // perf file in place, joined from 25 nm south-west of GORAN at 5,000 ft, and flown as VNAV shows
-// it: the fuel PROGRESS 1 shows at the destination is what is left over the runway threshold. The
+// it in the air of each row, its wind never typed: the fuel PROGRESS 1 shows at the destination
+// is what is left over the runway threshold. Down the final in a wind from ahead the path through
+// the air is shallower than the tables' and the engines give more than idle: priced as the
+// tables' band, the trip came out 4.6-5.6 % short (040/15 to 040/30, ISA and ISA+25). The
 // leg from GORAN down to FELDA, 600 ft over 4.6 nm, is flown with thrust; taken as the tables'
 // idle descent it was predicted at 15 lb for 49 burned, the trip 11.8 % short. The final from
 // FELDA is the procedure's 3-degree path: its angle coded negative was read as none, and VNAV
@@ -809,7 +812,20 @@ constexpr double kFinalReadAtNm = 5.5;
 constexpr double kFinalPathTolerance = 150.0;
 constexpr double kFeetPerNm = 6076.12;
 
-class ApproachFuel : public ShippedArrival {
+// The air an approach is flown in: its temperature off the standard day (deg C) and its wind
+// (from, kt), the same at every height.
+struct ApproachAir {
+    const char* name;
+    double isaDeviation;
+    double windFrom;
+    double windKnots;
+};
+
+std::ostream& operator<<(std::ostream& out, const ApproachAir& air) {
+    return out << air.name;
+}
+
+class ApproachFuel : public ShippedArrival, public testing::WithParamInterface<ApproachAir> {
 protected:
     ApproachFuel() {
         const std::filesystem::path perfFile =
@@ -839,8 +855,11 @@ protected:
     }
 };
 
-TEST_F(ApproachFuel, TheDestinationFuelIsWhatIsLeftAtTheThreshold) {
+TEST_P(ApproachFuel, TheDestinationFuelIsWhatIsLeftAtTheThreshold) {
     constexpr int32_t kCruise = 5000;
+    const ApproachAir air = GetParam();
+    flight.simulator().atmosphere.setTemperatureDeviation(air.isaDeviation);
+    flight.simulator().atmosphere.setWind(air.windFrom, air.windKnots);
     double latitude = 0.0;
     double longitude = 0.0;
     GcNav(60.85, 23.75).destination(220.0, 25.0, latitude, longitude);
@@ -869,11 +888,11 @@ TEST_F(ApproachFuel, TheDestinationFuelIsWhatIsLeftAtTheThreshold) {
     const double burnt = start - fuelOnBoard();
     const double threeDegrees = kRunway04Elevation + kRunway04CrossingHeight +
                                 kFinalReadAtNm * kFeetPerNm * std::tan(toRadians(3.0));
-    std::printf("ILS 04 over GORAN: DEST \"%s\", trip %.0f lb predicted, %.0f lb flown to the "
+    std::printf("ILS 04 over GORAN, %s: DEST \"%s\", trip %.0f lb predicted, %.0f lb flown to the "
                 "threshold (%+.1f %%); %.1f nm out at %.0f ft, %+.0f ft off the 3-degree path; "
                 "%s\n",
-                shown.c_str(), predicted, burnt, 100.0 * (predicted / burnt - 1.0), kFinalReadAtNm,
-                onFinal.value_or(0.0), onFinal.value_or(0.0) - threeDegrees,
+                air.name, shown.c_str(), predicted, burnt, 100.0 * (predicted / burnt - 1.0),
+                kFinalReadAtNm, onFinal.value_or(0.0), onFinal.value_or(0.0) - threeDegrees,
                 flight.monitor.summary().c_str());
     ASSERT_TRUE(arrived);
     ASSERT_TRUE(onFinal) << "the final never flown";
@@ -881,6 +900,21 @@ TEST_F(ApproachFuel, TheDestinationFuelIsWhatIsLeftAtTheThreshold) {
     // PROGRESS shows the destination fuel in hundreds of pounds: the figure behind it is compared.
     EXPECT_NEAR(predicted, burnt, kFuelTolerance * burnt);
 }
+
+// The winds blow from 040, straight down the final; the last two rows in the wide table only.
+std::vector<ApproachAir> approachAirs() {
+    std::vector<ApproachAir> airs{{"StillAir", 0.0, 0.0, 0.0},
+                                  {"Isa25Ahead30", 25.0, 40.0, 30.0},
+                                  {"IsaAhead30", 0.0, 40.0, 30.0},
+                                  {"IsaAhead15", 0.0, 40.0, 15.0}};
+    airs.resize(static_cast<std::size_t>(sweepDraws(2, 4)));
+    return airs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Air, ApproachFuel, testing::ValuesIn(approachAirs()),
+                         [](const testing::TestParamInfo<ApproachAir>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace tavi::test

@@ -66,6 +66,9 @@ struct FixTime {
     double predicted = 0.0;
     double nearest = 1.0e9;
     double flown = 0.0;
+    // The fuel predicted to the fix and burnt when the aircraft came nearest it (lb).
+    double fuelPredicted = 0.0;
+    double fuelBurnt = 0.0;
 };
 
 // The ground speed and fuel flow of the last 10 s of flight.
@@ -145,9 +148,12 @@ protected:
         const FlightPlan& plan = activeFlightPlan;
         std::vector<FixTime> times;
         double time = 0.0;
+        double fuel = 0.0;
         for (std::size_t i = plan.activeLeg; i < plan.legCount(); ++i) {
             time += plan.planned(i).prediction.time;
+            fuel += plan.planned(i).prediction.fuel;
             times.push_back({plan.legs[i].wpt.ident, i, time});
+            times.back().fuelPredicted = fuel;
             if (plan.legs[i].wpt.ident == "RW04") {
                 break;
             }
@@ -155,7 +161,7 @@ protected:
         return times;
     }
     // Once a frame: each fix timed where the aircraft comes nearest to it on its leg or the next.
-    void noteNearest(std::vector<FixTime>& times, double start) {
+    void noteNearest(std::vector<FixTime>& times, double start, double fuelAtStart) {
         const std::size_t active = activeFlightPlan.activeLeg;
         for (FixTime& fix : times) {
             if (active != fix.leg && active != fix.leg + 1) {
@@ -167,6 +173,7 @@ protected:
             if (distance < fix.nearest) {
                 fix.nearest = distance;
                 fix.flown = flight.simulator().simulatorSeconds() - start;
+                fix.fuelBurnt = fuelAtStart - fuelOnBoard();
             }
         }
     }
@@ -211,7 +218,7 @@ TEST_P(ArrivalInAWindNotTyped, FixTimesFeldaAndTheDestinationFuelAreFlownAsPredi
             pace.observe(flight.simulator().simulatorSeconds(), latitude(), longitude(),
                          fuelOnBoard());
             crew.fly();
-            noteNearest(times, start);
+            noteNearest(times, start, fuelAtStart);
         });
     // The rest of the final at the ground speed and fuel flow of its last seconds flown.
     const double restOfFinal =
@@ -220,6 +227,7 @@ TEST_P(ArrivalInAWindNotTyped, FixTimesFeldaAndTheDestinationFuelAreFlownAsPredi
         pace.knots * 3600.0;
     times.back().flown = flight.simulator().simulatorSeconds() - start + restOfFinal;
     const double burnt = fuelAtStart - fuelOnBoard() + restOfFinal * pace.poundsPerSecond;
+    times.back().fuelBurnt = burnt;
     const double tripPredicted = fuelAtStart - atDestination;
     std::printf("CELM1 + ILS 04, %s: DEST \"%s\", trip %.0f lb predicted, %.0f flown (%+.1f %%); "
                 "FELDA %d crossed at %.0f ft; %s\n",
@@ -227,8 +235,10 @@ TEST_P(ArrivalInAWindNotTyped, FixTimesFeldaAndTheDestinationFuelAreFlownAsPredi
                 100.0 * (tripPredicted / burnt - 1.0), feldaAltitude, feldaCrossed.value_or(0.0),
                 flight.monitor.summary().c_str());
     for (const FixTime& fix : times) {
-        std::printf("  %-6s predicted %5.0f s, flown %5.0f s (%+.1f %%)\n", fix.ident.c_str(),
-                    fix.predicted, fix.flown, 100.0 * (fix.predicted / fix.flown - 1.0));
+        std::printf("  %-6s predicted %5.0f s, flown %5.0f s (%+.1f %%); fuel %4.0f lb "
+                    "predicted, %4.0f burnt\n",
+                    fix.ident.c_str(), fix.predicted, fix.flown,
+                    100.0 * (fix.predicted / fix.flown - 1.0), fix.fuelPredicted, fix.fuelBurnt);
     }
     ASSERT_TRUE(arrived) << "the final never reached";
     for (const FixTime& fix : times) {

@@ -73,11 +73,11 @@ struct PlannedFix {
 
 // A new cruise level ATC gives in flight, which the crew sets on the preselect and types on
 // PERFORMANCE INIT.
-enum class CruisePhase { Climb, Cruise, NearTopOfDescent };
+enum class CruisePhase { Climb, Cruise, NearTopOfDescent, PastTopOfDescent };
 
 const char* phaseName(CruisePhase phase) {
     static constexpr const char* kNames[] = {"in the climb", "in the cruise",
-                                             "near the top of descent"};
+                                             "near the top of descent", "past the top of descent"};
     return kNames[static_cast<int>(phase)];
 }
 
@@ -85,7 +85,7 @@ struct CruiseChange {
     CruisePhase phase = CruisePhase::Climb;
     int32_t altitude = 0;
     // When the crew is given it: the share of the climb flown, the seconds after reaching the
-    // cruise, or the miles still to the top of descent the pages show.
+    // cruise, the miles still to the top of descent the pages show, or the miles past it.
     double moment = 0.0;
 };
 
@@ -283,6 +283,7 @@ protected:
         const double position = routeDistance();
         giveNewCruiseLevel(position);
         noteNewLevel();
+        notePointerAtEntry();
         if (!perf.descentStarted) {
             predictedTod = fms().predictions().route[PerfPrediction::TodDistance];
         } else if (!descentStarted) {
@@ -306,7 +307,8 @@ protected:
     // and fuel are compared from the first prediction after it.
     void giveNewCruiseLevel(double position) {
         const std::optional<CruiseChange>& change = GetParam().cruiseChange;
-        if (!change || given || crew.pastTopOfDescent()) {
+        if (!change || given ||
+            (crew.pastTopOfDescent() && change->phase != CruisePhase::PastTopOfDescent)) {
             return;
         }
         const PerfInit& perf = fms().perfInit();
@@ -327,6 +329,9 @@ protected:
             break;
         case CruisePhase::NearTopOfDescent:
             due = perf.cruiseReached && predictedTod - position <= change->moment;
+            break;
+        case CruisePhase::PastTopOfDescent:
+            due = perf.descentStarted && position - predictedTod >= change->moment;
             break;
         }
         if (!due) {
@@ -376,6 +381,19 @@ protected:
 
     // From the crew's first reading after the entry to the top of descent: the pages show nothing
     // above the new level, and once there the aircraft holds it.
+    void notePointerAtEntry() {
+        constexpr double kPointerFeetPerUnit = 400.0 / 120.0;
+        const double pointer = fms().vnav().deviationScale * kPointerFeetPerUnit;
+        const std::optional<double> typedAt = crew.cruiseTypedAt();
+        if (typedAt && !pointerAtEntry) {
+            pointerAtEntry = pointerFeet;
+        }
+        if (typedAt && flight.simulator().simulatorSeconds() - *typedAt < 10.0) {
+            pointerAfterEntry = std::max(pointerAfterEntry.value_or(-1.0e9), pointer);
+        }
+        pointerFeet = pointer;
+    }
+
     void noteNewLevel() {
         const std::optional<double> changedAt = crew.cruiseTypedAt();
         if (!changedAt || crew.pastTopOfDescent() || fms().perfInit().descentStarted) {
@@ -555,12 +573,14 @@ protected:
         const std::string& name = GetParam().name;
         ASSERT_TRUE(crew.cruiseTypedAt() && crew.cruiseTaken())
             << name << ": PERFORMANCE INIT did not take the new level";
-        std::printf("%s: new cruise %d given %s: %s, pages %.0f ft above it at most\n",
+        std::printf("%s: new cruise %d given %s: %s, pages %.0f ft above it at most; VNAV's "
+                    "pointer %+.0f ft as it was typed, %+.0f ft at most over the next 10 s\n",
                     name.c_str(), change.altitude, phaseName(change.phase),
                     figures.newLevelHeld
                         ? format("held within %.0f ft once reached", *figures.newLevelHeld).c_str()
                         : "never reached",
-                    figures.pagesAboveNewLevel);
+                    figures.pagesAboveNewLevel, pointerAtEntry.value_or(0.0),
+                    pointerAfterEntry.value_or(0.0));
         WorstOfFlights& worst = cruiseChangeWorst()[change.phase];
         ++worst.flights;
         worst.topOfDescent = std::max(worst.topOfDescent, std::fabs(*pathDown - predictedTod));
@@ -570,9 +590,13 @@ protected:
         worst.crossing = std::max(worst.crossing, figures.worstCrossing);
         worst.time = std::max(worst.time, figures.worstTime);
         worst.fuel = std::max(worst.fuel, figures.worstFuel);
-        ASSERT_TRUE(figures.newLevelHeld) << name << ": the new level was never reached";
-        EXPECT_LE(*figures.newLevelHeld, kRouteNewLevelHeld) << name;
         EXPECT_LE(figures.pagesAboveNewLevel, 0.0) << name;
+        // Past the top of descent the new level's own top lies where the path passes it: there
+        // is no level part to hold.
+        if (change.phase != CruisePhase::PastTopOfDescent) {
+            ASSERT_TRUE(figures.newLevelHeld) << name << ": the new level was never reached";
+            EXPECT_LE(*figures.newLevelHeld, kRouteNewLevelHeld) << name;
+        }
     }
 
     void fly(const VnavRouteCase& c) {
@@ -706,6 +730,11 @@ protected:
     double commandHeld = 0.0;
     double commandSince = 0.0;
     bool given = false;
+    // VNAV's pointer (ft) in the frame before the new level was typed and the most it showed
+    // over the next 10 s.
+    double pointerFeet = 0.0;
+    std::optional<double> pointerAtEntry;
+    std::optional<double> pointerAfterEntry;
     std::optional<double> cruiseReachedAt;
     std::optional<double> lastFlown;
     std::optional<double> lastTopOfClimb;
@@ -1052,6 +1081,25 @@ std::vector<VnavRouteCase> cruiseRetypedRoutes(std::vector<int> draws = {}) {
 INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlight, VnavRouteFlight,
                          testing::ValuesIn(cruiseRetypedRoutes({4, 9, 12, 16, 24, 29, 36})),
                          caseName);
+
+// A lower level typed once the descent has begun, 2 nm past the top (draw 37 at idle from FL280
+// to FL230, and draw 18 from FL270 to FL230 in the wide table), 3,000 ft and more below the path
+// there: the path never lies above the cruise level, so the pointer shows the aircraft above
+// the new level from the entry on, and the descent goes on down the path below it.
+std::vector<VnavRouteCase> cruiseTypedInTheDescent() {
+    std::vector<VnavRouteCase> cases = cruiseRetypedRoutes(
+        sweepDraws(1, 2) == 1 ? std::vector<int>{37} : std::vector<int>{18, 37});
+    for (VnavRouteCase& c : cases) {
+        c.cruiseChange->phase = CruisePhase::PastTopOfDescent;
+        c.cruiseChange->moment = 2.0;
+        c.name = c.name.substr(0, c.name.find(" near the top")) + " past the top of descent" +
+                 (c.name.ends_with(" idle") ? " idle" : "");
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInTheDescent, VnavRouteFlight,
+                         testing::ValuesIn(cruiseTypedInTheDescent()), caseName);
 
 // The wide table of new levels, each phase's worst figures printed at its end. The first fix
 // after the new level is given can lie seconds ahead, while the crew starts the climb or descent

@@ -462,25 +462,43 @@ TEST_F(SegmentPredictionTest, DescentDistanceFollowsThePathAngleAndFuelTheTable)
     EXPECT_GT(result.time, 0.0f);
 }
 
-// Down a path shallower than the idle descent the tables were flown at, the engines hold the speed
-// with thrust: level flight's fuel over the longer time, less what the height given up pays for,
-// never less than the tables give. Taken from the tables alone, 1,000 ft down 1 degree burned
-// what 1,000 ft down 6 degrees does, a third of a minute's level flight for two minutes and more.
-TEST_F(SegmentPredictionTest, AShallowerPathBurnsMoreThanTheTablesIdleDescent) {
+// The tables' band is flown down 3 degrees through the air at idle. Down a shallower path the
+// engines hold the speed with thrust: the band for the height, and level flight's fuel for the
+// time taken beyond the band's. Down a steeper one idle serves for the shorter time. A wind from
+// ahead makes 3 degrees over the ground shallower through the air, one from behind steeper.
+// Priced as level flight less the height's worth, the ILS 04's final in a wind from behind came
+// out at twice the fuel burned; taken from the tables alone, 1,000 ft down 1 degree burned what
+// it does down 6.
+TEST_F(SegmentPredictionTest, DownAPathOtherThanTheTablesTheFuelIsTheirBandAndLevelFlightsRest) {
     fillTable(perf, FmsPerf::DescentFuel, 8.0f);
     fillTable(perf, FmsPerf::CruiseFuel, 60.0f);
     fillTable(perf, FmsPerf::ClimbFuel, 45.0f);
     fillTable(perf, FmsPerf::ClimbTime, 24.0f);
-    std::vector<LegPrediction> byAngle;
-    for (const float angle : {6.0f, 3.0f, 1.0f}) {
-        perf.predictDescent(result, 11000.0f, 10000.0f, angle, kWeight, 0.0f, 50.0f, false,
+    // Seconds the tables' 3 degrees through the air take for the 1,000 ft at the walk's speed.
+    const double trueAirspeed =
+        (conditions.trueAirspeed(270.0f, 10750.0f) + conditions.trueAirspeed(270.0f, 10250.0f)) /
+        2.0;
+    const double bandSeconds = 1000.0 / (trueAirspeed * 1.6878099 * std::sin(3.0 / 57.29578));
+    struct Case {
+        const char* name;
+        float angle;
+        float windFrom;
+        float windSpeed;
+        bool band;
+    };
+    for (const Case c :
+         {Case{"6 degrees", 6.0f, 0.0f, 0.0f, true}, Case{"3 degrees", 3.0f, 0.0f, 0.0f, true},
+          Case{"3 degrees, 60 kt from behind", 3.0f, 180.0f, 60.0f, true},
+          Case{"3 degrees, 60 kt from ahead", 3.0f, 0.0f, 60.0f, false},
+          Case{"1 degree", 1.0f, 0.0f, 0.0f, false}}) {
+        conditions.cruiseWind = {c.windFrom, c.windSpeed};
+        perf.predictDescent(result, 11000.0f, 10000.0f, c.angle, kWeight, 0.0f, 50.0f, false,
                             conditions, schedule);
-        byAngle.push_back(result);
+        const double expected =
+            c.band ? 8.0 * result.time / bandSeconds : 8.0 + (result.time - bandSeconds);
+        EXPECT_NEAR(result.fuel, expected, 0.2) << c.name << ", " << result.time << " s";
+        EXPECT_TRUE(c.band ? result.time < bandSeconds : result.time > bandSeconds + 5.0) << c.name;
     }
-    EXPECT_FLOAT_EQ(byAngle[0].fuel, 8.0f) << "steep enough for idle: the tables' band";
-    EXPECT_GT(byAngle[1].fuel, byAngle[0].fuel);
-    EXPECT_GT(byAngle[2].fuel, byAngle[1].fuel);
-    EXPECT_LT(byAngle[2].fuel, byAngle[2].time) << "less than a minute's 60 lb a minute level";
 }
 
 // A descent flown at a rate lasts its height at the rate, however the wind along its tracks moves

@@ -690,15 +690,24 @@ void FlightMonitor::watchVnav() {
         activeLaidOutAnew && milesLeft && milesLeftBefore
             ? kSteepestPathFeetPerNm * std::fabs(*milesLeft - *milesLeftBefore)
             : 0.0;
+    // The path never lies above the cruise level: a new level the crew enters on PERFORMANCE
+    // INIT moves the path under the aircraft by no more than the level moved.
+    const int32_t cruiseEntered = fms.perfInit().initCrzAlt;
+    const double cruiseMoved =
+        cruiseEnteredBefore ? std::fabs(double(cruiseEntered) - *cruiseEnteredBefore) : 0.0;
+    cruiseEnteredBefore = cruiseEntered;
     const double jump = std::fabs(deviation - deviationBefore);
-    if (shown && pointerBefore && jump > kDeviationJumpFeet + profileMoved) {
+    if (shown && pointerBefore && jump > kDeviationJumpFeet + profileMoved + cruiseMoved) {
         report(
             Check::DeviationJump, jump,
             format("the VNAV pointer jumped from %+.0f to %+.0f ft", deviationBefore, deviation) +
                 (profileMoved > 0.0 ? format(", the crew's new leg changing the miles left "
                                              "by %+.2f nm",
                                              *milesLeft - *milesLeftBefore)
-                                    : std::string()));
+                                    : std::string()) +
+                (cruiseMoved > 0.0
+                     ? format(", the crew's new cruise level moving by %.0f ft", cruiseMoved)
+                     : std::string()));
     }
     milesLeftBefore = milesLeft;
     if (!descentStartSeen && plan.hasOriginAndDestination()) {

@@ -208,6 +208,8 @@ private:
     // fix deleted), and the miles from the aircraft to the plan's last fix along the drawn legs.
     bool activeLaidOutAnew = false;
     std::optional<double> milesLeftBefore;
+    // The cruise level PERFORMANCE INIT held last frame.
+    std::optional<int32_t> cruiseEnteredBefore;
     std::optional<double> cruisePathAltitude;
     bool descentStartSeen = false;
     std::optional<std::array<double, 2>> topOfDescent;

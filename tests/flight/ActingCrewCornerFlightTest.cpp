@@ -75,8 +75,10 @@ std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
 // Flown in every run: at FL280 in 70 kt, ISA+25 with full tanks, a point inserted ahead, HDG far
 // off with NAV armed, then the fix after the active one made fly-over (20265062); at FL280 in
 // 80 kt, ISA-20 with half tanks, PERFORMANCE INIT in cruise, HDG far off with NAV armed, then NAV
-// pressed inside the lead of the turn at the active fix (20265073).
-const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u};
+// pressed inside the lead of the turn at the active fix (20265073); at FL280 in 62 kt, ISA-20 with
+// half tanks, NAV pressed inside the lead of the first turn the map draws ahead, past a fix whose
+// turn is drawn out of it with no lead to press NAV in (20265196).
+const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u};
 
 // The sanitized flights leave them to the route crews' tables, which fly the same code.
 std::vector<unsigned> highCornerEveryRunSeeds() {

@@ -83,6 +83,10 @@ namespace {
 constexpr double kCaptureNm = 0.25;
 // Degrees: the steepest intercept LNAV's own law flies back to its path.
 constexpr double kLawIntercept = 30.0;
+// Degrees: the same onto a drawn turn, which bends under the aircraft as it closes: engaged 0.23 nm
+// outside a turn at FL280 on a track 27 degrees inside its course, the arc law crossed the turn and
+// flew 0.74 nm beyond it.
+constexpr double kArcLawIntercept = 10.0;
 
 // Nautical miles along the pieces to their point nearest the fix, found at a fiftieth of each.
 double alongToAbeam(const std::vector<PathSegment>& pieces, const Waypoint& fix) {
@@ -196,7 +200,8 @@ std::vector<PathSegment> LnavFrame::requiredTurnJoin(const FlightPlanLeg& active
 // flown as drawn; within 30 degrees the law's own capture is left to it.
 std::vector<PathSegment> LnavFrame::offPathJoin(const FlightPlanLeg& active) const {
     const std::optional<double> change = offCourse(active);
-    if (!change || *change <= kLawIntercept) {
+    const bool onTurn = active.drawnPath()[active.segmentIndex].turnDirection != kSegmentStraight;
+    if (!change || *change <= (onTurn ? kArcLawIntercept : kLawIntercept)) {
         return {};
     }
     return joinOntoStraights(active, active.segmentIndex, *change);

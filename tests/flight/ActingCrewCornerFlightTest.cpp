@@ -77,8 +77,11 @@ std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
 // 80 kt, ISA-20 with half tanks, PERFORMANCE INIT in cruise, HDG far off with NAV armed, then NAV
 // pressed inside the lead of the turn at the active fix (20265073); at FL280 in 62 kt, ISA-20 with
 // half tanks, NAV pressed inside the lead of the first turn the map draws ahead, past a fix whose
-// turn is drawn out of it with no lead to press NAV in (20265196).
-const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u};
+// turn is drawn out of it with no lead to press NAV in (20265196); at FL280 in 64 kt, HDG away
+// and NAV back, engaged 0.23 nm outside a drawn turn on a track 27 degrees inside its course,
+// where the turn's own law flew 0.74 nm through it and PROGRESS showed 0.61 nm less than was
+// flown: the join onto the straight after the turn is drawn from the aircraft (20265064).
+const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u};
 
 // The sanitized flights leave them to the route crews' tables, which fly the same code.
 std::vector<unsigned> highCornerEveryRunSeeds() {

@@ -258,7 +258,16 @@ bool LnavFrame::passedTurnOutStart(const FlightPlanLeg& active) const {
     const auto straight = std::find_if(path.rbegin(), path.rend(), [](const PathSegment& piece) {
         return piece.turnDirection == kSegmentStraight;
     });
-    const auto turnStart = static_cast<std::size_t>(path.rend() - straight);
+    auto turnStart = static_cast<std::size_t>(path.rend() - straight);
+    // A path of turns alone turns in on one circle and out on another: taken from its first
+    // piece, the turn in counted as the turn out, and an aircraft 7.9 nm beside the turn in at
+    // FL280 had the fix counted as passed 16.2 nm from it.
+    if (turnStart == 0 && !path.empty()) {
+        turnStart = path.size() - 1;
+        while (turnStart > 0 && !curvatureChanges(path[turnStart - 1], path[turnStart])) {
+            --turnStart;
+        }
+    }
     if (active.segmentIndex < turnStart || turnStart >= path.size()) {
         return false;
     }

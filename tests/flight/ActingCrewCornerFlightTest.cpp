@@ -81,9 +81,13 @@ std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
 // and NAV back, engaged 0.23 nm outside a drawn turn on a track 27 degrees inside its course,
 // where the turn's own law flew 0.74 nm through it and PROGRESS showed 0.61 nm less than was
 // flown: the join onto the straight after the turn is drawn from the aircraft (20265064).
-// HDG away at FL280 in 68 kt, where PROGRESS went over from the path's measure to the straight
-// line to the fix at a mile off and stood at 11.2 nm for 20 s (20265157).
-const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u, 20265157u};
+// HDG away at FL280 in 68 kt, where PROGRESS, switched from the path's measure to the straight
+// line to the fix a mile off, stood at 11.2 nm for 20 s (20265157). HDG far off with NAV armed at
+// FL280 in 65 kt, engaged 7.9 nm beside a leg drawn as two turns, in on one circle and out on
+// another: its turn in taken for its turn out, *LL11 counted as passed and sequenced 16.2 nm
+// from it (20265111).
+const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u,
+                                             20265064u, 20265157u, 20265111u};
 
 // The sanitized flights leave them to the route crews' tables, which fly the same code.
 std::vector<unsigned> highCornerEveryRunSeeds() {

@@ -104,13 +104,11 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewHighCornerSweepFlightTest,
 // Under the sanitizers the table flies none.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ActingCrewHighCornerSweepFlightTest);
 
-// The wide table's draws. Of the first 200, 10 fail: PROGRESS to the first fix 0.24-0.36 nm short
+// The wide table's draws. Of the first 200, 5 fail: PROGRESS to the first fix 0.24-0.36 nm short
 // of what is flown, flying the first turn from the start at 500 kt over the ground, 1.07 nm off its
 // drawn path at ISA+25 in 75 kt (20265005, 20265016, 20265028, 20265126); a fix made fly-over at
 // FL250 in 69 kt, flown 3.59 nm off its drawn path with 21.2 nm flown where PROGRESS showed 7.0
-// (20265141); fixes sequenced 2.2 to 5.0 nm past their drawn turn's lead (20265093, 20265111,
-// 20265177); PROGRESS 0.61 nm short after HDG away and NAV back (20265064), and once standing
-// still (20265157).
+// (20265141).
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewHighCornerSweepFlightTest,
                          testing::ValuesIn(highCornerSeeds(20265001u, sweepDraws(0, 200))),
                          [](const auto& info) { return std::to_string(info.param); });

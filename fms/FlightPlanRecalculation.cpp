@@ -369,9 +369,16 @@ double FlightPlan::holdTurnSpeed(std::size_t index, const FlightPlanContext& con
     // to draw the hold again for.
     const double trend = context.presentSpeedTrend();
     const double gaining = leg.holding.entered != 0 && trend > kSpeedChangeForNewPath ? trend : 0.0;
-    return index == activeLeg
-               ? std::max(own, context.presentTrueAirspeed() + gaining) + context.presentWindSpeed()
-               : own;
+    const double present = context.presentTrueAirspeed();
+    double coming = present + gaining;
+    // A speed the crew selected faster is the one the hold is flown at once it comes up, and no
+    // faster: drawn anew step by step as the aircraft gained it, the racetrack grew as fast as it
+    // was flown and PROGRESS stood at 11.0 nm for 20 s.
+    const double selected = selectedTrueAirspeed(context);
+    if (selected > 0.0) {
+        coming = std::max({present, std::min(coming, selected), selected});
+    }
+    return index == activeLeg ? std::max(own, coming) + context.presentWindSpeed() : own;
 }
 
 void FlightPlan::layOutHold(std::size_t index, const FlightPlanContext& context) {
@@ -1058,7 +1065,10 @@ void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
     if (change <= kSpeedChangeForNewPath) {
         return;
     }
-    const ChangeScope scope(*this, PlanChangeReason::SpeedOutflown);
+    const bool selected = selectedTrueAirspeed(context) + context.presentWindSpeed() >=
+                          holdTurnSpeed(activeLeg, context);
+    const ChangeScope scope(*this, selected ? PlanChangeReason::SpeedSelected
+                                            : PlanChangeReason::SpeedOutflown);
     const std::optional<HoldStretchFlown> flown =
         holdStretchFlown(leg, holdArrivalCourse(activeLeg));
     layOutHold(activeLeg, context);

@@ -18,6 +18,8 @@ namespace {
 
 // Beyond this many nautical miles from the active leg's drawn path the aircraft is not flying it.
 constexpr double kOffPathNm = 1.0;
+// Nearer the drawn path than this the aircraft is on it.
+constexpr double kOnPathNm = 0.3;
 // Past the path's end by more than a frame's travel, the aircraft has flown on without the leg.
 constexpr double kBeyondPathEndNm = 0.1;
 constexpr double kMinutesInHour = 60.0;
@@ -136,33 +138,9 @@ std::optional<double> armedNavToFix(const FlightPlanLeg& active, double latitude
 
 // Nautical miles along the active leg's drawn path to where it ends, from the aircraft this far
 // from the origin; round a hold, an orbit or a procedure turn, the distance to the fix.
-double distanceToActiveFix(const Fms& fms, const LnavState& lnav, double fromOrigin,
-                           const LateralIntent& intent) {
+double alongPathToActiveFix(const Fms& fms, const LnavState& lnav, double fromOrigin) {
     const FlightPlan& plan = activeFlightPlan;
     const FlightPlanLeg& active = plan.legs[plan.activeLeg];
-    if (const std::optional<double> climb = distanceToAltitude(fms, active)) {
-        // Given up for a join onto the next leg, the climb ends where that join is flown at the
-        // latest, as LNAV sequences it.
-        const LnavJoin* join = fms.lnavJoin();
-        if (join != nullptr && join->abeamAlong && join->piecesFlown < join->pieces.size()) {
-            return std::min(*climb,
-                            join->piecesToGo(fms.position.latitude, fms.position.longitude));
-        }
-        return *climb;
-    }
-    // Off the path, in HDG beside it, the path measures nothing the aircraft flies: the line
-    // stood at 20.9 nm while the aircraft flew from 19 to 75 nm from the fix, and at 0.5 nm with
-    // the fix 14.4 nm behind. What is left to fly there is the straight line to the fix, the
-    // distance the PFD and the map show. LNAV engaged, or NAV armed on a track that meets the
-    // path, flies back onto it: the straight line cut across a path that loops, 19.6 nm where
-    // 57.5 were flown after a power loss.
-    if (std::fabs(lnav.crossTrackError) > kOffPathNm && !intent.lnavEngaged) {
-        const std::optional<double> armed =
-            intent.navArmed
-                ? armedNavToFix(active, fms.position.latitude, fms.position.longitude, intent)
-                : std::nullopt;
-        return armed ? *armed : lnav.distanceToGo;
-    }
     // Along a join or a hold entry the fix is reached by what the aircraft flies first: counted
     // along the leg, the distance rose as the join turned away from it.
     const double latitude = fms.position.latitude;
@@ -194,6 +172,48 @@ double distanceToActiveFix(const Fms& fms, const LnavState& lnav, double fromOri
         return lnav.distanceToGo;
     }
     return std::max(end - fromOrigin, 0.0);
+}
+
+// The same, or off the path in HDG the straight line to the fix, with NAV armed what it flies
+// back to the path.
+double distanceToActiveFix(const Fms& fms, const LnavState& lnav, double fromOrigin,
+                           const LateralIntent& intent) {
+    const FlightPlan& plan = activeFlightPlan;
+    const FlightPlanLeg& active = plan.legs[plan.activeLeg];
+    if (const std::optional<double> climb = distanceToAltitude(fms, active)) {
+        // Given up for a join onto the next leg, the climb ends where that join is flown at the
+        // latest, as LNAV sequences it.
+        const LnavJoin* join = fms.lnavJoin();
+        if (join != nullptr && join->abeamAlong && join->piecesFlown < join->pieces.size()) {
+            return std::min(*climb,
+                            join->piecesToGo(fms.position.latitude, fms.position.longitude));
+        }
+        return *climb;
+    }
+    // Off the path, in HDG beside it, the path measures nothing the aircraft flies: the line
+    // stood at 20.9 nm while the aircraft flew from 19 to 75 nm from the fix, and at 0.5 nm with
+    // the fix 14.4 nm behind. What is left to fly there is the straight line to the fix, the
+    // distance the PFD and the map show. LNAV engaged, or NAV armed on a track that meets the
+    // path, flies back onto it: the straight line cut across a path that loops, 19.6 nm where
+    // 57.5 were flown after a power loss.
+    const double off = std::fabs(lnav.crossTrackError);
+    if (off > kOnPathNm && !intent.lnavEngaged) {
+        const std::optional<double> armed =
+            intent.navArmed
+                ? armedNavToFix(active, fms.position.latitude, fms.position.longitude, intent)
+                : std::nullopt;
+        if (off > kOffPathNm) {
+            return armed ? *armed : lnav.distanceToGo;
+        }
+        // Leaving the path in HDG the line goes over from the path's measure to the straight line
+        // by the mile: switched at the mile, it jumped 2 nm and stood at 11.2 nm for 20 s.
+        if (!armed) {
+            const double path = alongPathToActiveFix(fms, lnav, fromOrigin);
+            const double share = (off - kOnPathNm) / (kOffPathNm - kOnPathNm);
+            return path + (lnav.distanceToGo - path) * share;
+        }
+    }
+    return alongPathToActiveFix(fms, lnav, fromOrigin);
 }
 
 } // namespace

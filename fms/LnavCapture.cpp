@@ -83,6 +83,10 @@ namespace {
 constexpr double kCaptureNm = 0.25;
 // Degrees: the steepest intercept LNAV's own law flies back to its path.
 constexpr double kLawIntercept = 30.0;
+// Degrees: the same onto a drawn turn, which bends under the aircraft as it closes: engaged 0.23 nm
+// outside a turn at FL280 on a track 27 degrees inside its course, the arc law crossed the turn and
+// flew 0.74 nm beyond it.
+constexpr double kArcLawIntercept = 10.0;
 
 // Nautical miles along the pieces to their point nearest the fix, found at a fiftieth of each.
 double alongToAbeam(const std::vector<PathSegment>& pieces, const Waypoint& fix) {
@@ -196,7 +200,8 @@ std::vector<PathSegment> LnavFrame::requiredTurnJoin(const FlightPlanLeg& active
 // flown as drawn; within 30 degrees the law's own capture is left to it.
 std::vector<PathSegment> LnavFrame::offPathJoin(const FlightPlanLeg& active) const {
     const std::optional<double> change = offCourse(active);
-    if (!change || *change <= kLawIntercept) {
+    const bool onTurn = active.drawnPath()[active.segmentIndex].turnDirection != kSegmentStraight;
+    if (!change || *change <= (onTurn ? kArcLawIntercept : kLawIntercept)) {
         return {};
     }
     return joinOntoStraights(active, active.segmentIndex, *change);
@@ -253,7 +258,16 @@ bool LnavFrame::passedTurnOutStart(const FlightPlanLeg& active) const {
     const auto straight = std::find_if(path.rbegin(), path.rend(), [](const PathSegment& piece) {
         return piece.turnDirection == kSegmentStraight;
     });
-    const auto turnStart = static_cast<std::size_t>(path.rend() - straight);
+    auto turnStart = static_cast<std::size_t>(path.rend() - straight);
+    // A path of turns alone turns in on one circle and out on another: taken from its first
+    // piece, the turn in counted as the turn out, and an aircraft 7.9 nm beside the turn in at
+    // FL280 had the fix counted as passed 16.2 nm from it.
+    if (turnStart == 0 && !path.empty()) {
+        turnStart = path.size() - 1;
+        while (turnStart > 0 && !curvatureChanges(path[turnStart - 1], path[turnStart])) {
+            --turnStart;
+        }
+    }
     if (active.segmentIndex < turnStart || turnStart >= path.size()) {
         return false;
     }

@@ -79,8 +79,19 @@ std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
 // Flown in every run: at FL280 in 70 kt, ISA+25 with full tanks, a point inserted ahead, HDG far
 // off with NAV armed, then the fix after the active one made fly-over (20265062); at FL280 in
 // 80 kt, ISA-20 with half tanks, PERFORMANCE INIT in cruise, HDG far off with NAV armed, then NAV
-// pressed inside the lead of the turn at the active fix (20265073).
-const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u};
+// pressed inside the lead of the turn at the active fix (20265073); at FL280 in 62 kt, ISA-20 with
+// half tanks, NAV pressed inside the lead of the first turn the map draws ahead, past a fix whose
+// turn is drawn out of it with no lead to press NAV in (20265196); at FL280 in 64 kt, HDG away
+// and NAV back, engaged 0.23 nm outside a drawn turn on a track 27 degrees inside its course,
+// where the turn's own law flew 0.74 nm through it and PROGRESS showed 0.61 nm less than was
+// flown: the join onto the straight after the turn is drawn from the aircraft (20265064).
+// HDG away at FL280 in 68 kt, where PROGRESS, switched from the path's measure to the straight
+// line to the fix a mile off, stood at 11.2 nm for 20 s (20265157). HDG far off with NAV armed at
+// FL280 in 65 kt, engaged 7.9 nm beside a leg drawn as two turns, in on one circle and out on
+// another: its turn in taken for its turn out, *LL11 counted as passed and sequenced 16.2 nm
+// from it (20265111).
+const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u,
+                                             20265064u, 20265157u, 20265111u};
 
 // The sanitized flights leave them to the route crews' tables, which fly the same code.
 std::vector<unsigned> highCornerEveryRunSeeds() {
@@ -97,13 +108,11 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewHighCornerSweepFlightTest,
 // Under the sanitizers the table flies none.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ActingCrewHighCornerSweepFlightTest);
 
-// The wide table's draws. Of the first 200, 10 fail: PROGRESS to the first fix 0.24-0.36 nm short
+// The wide table's draws. Of the first 200, 5 fail: PROGRESS to the first fix 0.24-0.36 nm short
 // of what is flown, flying the first turn from the start at 500 kt over the ground, 1.07 nm off its
 // drawn path at ISA+25 in 75 kt (20265005, 20265016, 20265028, 20265126); a fix made fly-over at
 // FL250 in 69 kt, flown 3.59 nm off its drawn path with 21.2 nm flown where PROGRESS showed 7.0
-// (20265141); fixes sequenced 2.2 to 5.0 nm past their drawn turn's lead (20265093, 20265111,
-// 20265177); PROGRESS 0.61 nm short after HDG away and NAV back (20265064), and once standing
-// still (20265157).
+// (20265141).
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewHighCornerSweepFlightTest,
                          testing::ValuesIn(highCornerSeeds(20265001u, sweepDraws(0, 200))),
                          [](const auto& info) { return std::to_string(info.param); });

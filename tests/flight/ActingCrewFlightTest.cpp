@@ -231,9 +231,12 @@ TEST_P(ActingCrewPatternsSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // the fix after the point, which was flown as a plain fix (20263232). A fix inserted inside the
 // turn at the active fix, reached by a loop, after which the next leg's 5-s straight leads into a
 // turn the other way: rolled out of the loop only at its fix, the aircraft ran 0.38 nm outside
-// that turn and flew 0.36 nm more than PROGRESS showed (20263100).
-const unsigned kPatternsEveryRunSeeds[] = {20263217u, 20263205u, 20263102u,
-                                           20263056u, 20263232u, 20263100u};
+// that turn and flew 0.36 nm more than PROGRESS showed (20263100). A hold at the fix left by EXIT
+// HOLD, then a speed-up by 30 kt on the way back round to the fix: the racetrack, drawn anew step
+// by step as the speed came up, grew as fast as it was flown and PROGRESS stood at 11.0 nm; it
+// is laid out once for the speed selected (20263011).
+const unsigned kPatternsEveryRunSeeds[] = {20263217u, 20263205u, 20263102u, 20263056u,
+                                           20263232u, 20263100u, 20263011u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewPatternsSweepFlightTest,
                          testing::ValuesIn(tableRows(kPatternsEveryRunSeeds)),

@@ -1099,6 +1099,15 @@ protected:
         navInsideTurnLead(std::uniform_real_distribution<double>(0.1, 0.7)(random));
     }
     void navInsideTurnLead(double share) {
+        // A turn the map draws out of the fix (a lead of 4e-13 nm) leaves no lead to press NAV
+        // in: the crew takes the next fix's turn.
+        while (turnAtActiveFix() != nullptr && leadOfTurnAtActiveFix() < kLeastLeadSeenNm &&
+               !routeFlown()) {
+            const std::string passing = activeFix();
+            if (!flyReadingUntil(900.0, [&] { return activeFix() != passing; })) {
+                return;
+            }
+        }
         const PathSegment* turn = turnAtActiveFix();
         if (turn == nullptr || fms().lnavState()->arcSteering) {
             return;
@@ -1207,6 +1216,8 @@ private:
     // Nautical miles between the aircraft and the start of the turn at a fix the crew makes one
     // flown over.
     static constexpr double kRoomBeforeTurnNm = 3.0;
+    // Nautical miles: the least lead of a turn the crew sees on the map before its fix.
+    static constexpr double kLeastLeadSeenNm = 0.1;
     std::vector<TypedFix> fixes;
     std::size_t lastAction = kCrewActions;
     std::array<bool, kCrewActions + 1> acted{};

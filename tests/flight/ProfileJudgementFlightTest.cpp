@@ -5,6 +5,7 @@
 #include "cdu/FmsParser.h"
 #include "cdu/PerfInit.h"
 #include "cdu/pages/CduPageIds.h"
+#include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
@@ -268,11 +269,15 @@ protected:
             },
             [&] {
                 pilot();
-                if (!flapsUp && flight.altitudeFeet() > kTakeOffFieldElevation + 1000.0) {
-                    flight.pressKey(kFlapsDecrementEvent);
-                    flapsUp = true;
-                }
+                raiseFlapsWhenClear();
             });
+    }
+    // The flaps come up 1,000 ft above the field.
+    void raiseFlapsWhenClear() {
+        if (!flapsUp && flight.altitudeFeet() > kTakeOffFieldElevation + 1000.0) {
+            flight.pressKey(kFlapsDecrementEvent);
+            flapsUp = true;
+        }
     }
 
     bool flapsUp = false;
@@ -492,9 +497,18 @@ INSTANTIATE_TEST_SUITE_P(Cruise, DepartureClimbConstraint,
 // The same departure flown to ZZT1 in the air and at the weight of each row, PERFORMANCE INIT
 // confirmed before or after ALPHA1 is activated, the crew a few knots off the speed it reads:
 // PROGRESS 2's command up to the cruise, then VNAV's cruise and descent (support/VnavCrew.h). R's
-// FL100 caps the climb, the cruise is reached, the descent begins where the top of descent lay at
-// the level-off, and PROGRESS 1's DEST time read once the flaps are up is the time then flown to
-// the destination, within 5 % besides the minute shown.
+// FL100 caps the climb, the cruise is reached where the top of climb was predicted, the descent
+// begins where the top of descent lay at the level-off, and PROGRESS 1's DEST time read once the
+// flaps are up is the time then flown to the destination, within 5 % besides the minute shown.
+// The tops and the aircraft are taken in miles before the route's end, where VNAV keeps its path: a
+// crew a few knots over the speed a leg was laid out for has it joined from the aircraft, which
+// changes the miles from the origin behind the aircraft (4.3 nm on the leg to ZZT1 in air 25
+// degrees warm). The top of climb read once a minute in the climb is judged by one rule for every
+// crew: the one flown lies within a share of the climb the prediction still has ahead and a few
+// miles for the level-off. A crew climbing in VS at a rate of its own outclimbs the thrust the
+// prediction flies by up to a quarter of that climb; the standard day's pace in air 25 degrees warm
+// put the top of climb ahead of the aircraft by up to 41 % of it, and the one read as the flaps
+// came up 25 nm short.
 struct DepartureAirRow {
     const char* name;
     int32_t cruise;
@@ -510,8 +524,19 @@ void PrintTo(const DepartureAirRow& row, std::ostream* out) {
     *out << row.name;
 }
 
+// The top of climb predicted at a point of the climb: nautical miles before the route's end.
+struct TopOfClimbRead {
+    double at = 0.0;
+    double predicted = 0.0;
+};
+
 class DepartureInTheAir : public DepartureCrew,
-                          public testing::WithParamInterface<DepartureAirRow> {};
+                          public testing::WithParamInterface<DepartureAirRow> {
+protected:
+    static constexpr double kTopOfClimbShare = 0.3;
+    static constexpr double kTopOfClimbNm = 4.0;
+    static constexpr double kTopOfClimbReadInterval = 60.0;
+};
 
 TEST_P(DepartureInTheAir, FliesOneProfileToTheDestination) {
     const DepartureAirRow& air = GetParam();
@@ -534,7 +559,14 @@ TEST_P(DepartureInTheAir, FliesOneProfileToTheDestination) {
     const std::size_t r = legIndex("R");
     const FlightPlan& plan = activeFlightPlan;
     double highestBeforeR = 0.0;
+    // Nautical miles before the route's end.
     std::optional<double> todAtLevelOff;
+    std::vector<TopOfClimbRead> tocReads;
+    double lastTocRead = 0.0;
+    double tocFlown = 0.0;
+    const auto beforeTheEnd = [&](double fromOrigin) {
+        return routeLength(activeFlightPlan) - fromOrigin;
+    };
     std::optional<double> descentBegunAt;
     std::optional<int> destinationMinutes;
     double readAt = 0.0;
@@ -544,7 +576,8 @@ TEST_P(DepartureInTheAir, FliesOneProfileToTheDestination) {
             highestBeforeR = std::max(highestBeforeR, flight.altitudeFeet());
         }
         if (!todAtLevelOff && flight.altitudeFeet() >= air.cruise - kLevelledFeet) {
-            todAtLevelOff = fms().predictions().route[PerfPrediction::TodDistance];
+            tocFlown = beforeTheEnd(fms().routeDistanceFlown());
+            todAtLevelOff = beforeTheEnd(fms().predictions().route[PerfPrediction::TodDistance]);
         }
         if (todAtLevelOff) {
             cruiseCrew.fly();
@@ -557,30 +590,48 @@ TEST_P(DepartureInTheAir, FliesOneProfileToTheDestination) {
             cduKey(kProg);
             destinationMinutes = minutesShown(row(4));
         }
+        const double now = flight.simulator().simulatorSeconds();
+        if (destinationMinutes && !fms().perfInit().cruiseReached &&
+            now - lastTocRead >= kTopOfClimbReadInterval) {
+            lastTocRead = now;
+            tocReads.push_back(
+                {beforeTheEnd(fms().routeDistanceFlown()),
+                 beforeTheEnd(fms().predictions().route[PerfPrediction::TocDistance])});
+        }
         if (!descentBegunAt && fms().perfInit().descentStarted) {
-            descentBegunAt = fms().routeDistanceFlown();
+            descentBegunAt = beforeTheEnd(fms().routeDistanceFlown());
         }
     });
-    ASSERT_TRUE(arrived && overhead && todAtLevelOff && descentBegunAt && destinationMinutes)
+    ASSERT_TRUE(arrived && overhead && todAtLevelOff && !tocReads.empty() && descentBegunAt &&
+                destinationMinutes)
         << "stopped at " << fms().routeDistanceFlown() << " nm, " << flight.altitudeFeet()
         << " ft; " << flight.monitor.summary();
     const double flown = *overhead - readAt;
     const double destinationOff = outsideTheMinute(*destinationMinutes, flown);
-    std::printf("ALPHA1 to ZZT1 %s: highest before R %.0f ft; top of descent at the level-off "
-                "%.1f nm, descent begun at %.1f nm; DEST %d min read, %.0f s flown (%.0f s "
+    std::printf("ALPHA1 to ZZT1 %s: highest before R %.0f ft; in nm before the route's end: top of "
+                "climb predicted %.1f, flown %.1f; top of descent at the level-off %.1f, descent "
+                "begun %.1f; "
+                "DEST %d min read, %.0f s flown (%.0f s "
                 "outside the minute); %s\n",
-                air.name, highestBeforeR, *todAtLevelOff, *descentBegunAt, *destinationMinutes,
-                flown, destinationOff, flight.monitor.summary().c_str());
+                air.name, highestBeforeR, tocReads.front().predicted, tocFlown, *todAtLevelOff,
+                *descentBegunAt, *destinationMinutes, flown, destinationOff,
+                flight.monitor.summary().c_str());
     EXPECT_LE(highestBeforeR, kAtR + kLevelledFeet);
+    for (const TopOfClimbRead& read : tocReads) {
+        std::printf("  top of climb read %.1f nm before the end: %.1f predicted\n", read.at,
+                    read.predicted);
+        EXPECT_NEAR(read.predicted, tocFlown,
+                    kTopOfClimbShare * std::max(read.at - read.predicted, 0.0) + kTopOfClimbNm)
+            << "read at " << read.at << " nm";
+    }
     EXPECT_NEAR(*descentBegunAt, *todAtLevelOff, 1.0);
     EXPECT_LE(destinationOff, 0.05 * flown);
 }
 
 // Every run: ISA-20 with half tanks, the cruise typed before the departure, the crew 7 kt under
-// the command. Wide: ISA+25 with half tanks to FL310, and to FL170 in VS 10 kt over the command.
-// ISA+25 with full tanks to FL310 is not a row: the climb is predicted by the standard day's
-// climb times, the top of climb 143 nm out where 183 nm are flown, and the descent begins in the
-// climb at 27,900 ft as the top of descent is passed.
+// the command. Wide: ISA+25 with half tanks to FL310, and to FL170 in VS 10 kt over the command,
+// and with full tanks to FL250. ISA+25 with full tanks to FL310 is not a row: that cruise cannot
+// be reached before the top of descent, and the descent begins in the climb at 28,200 ft.
 const DepartureAirRow kDepartureAirRows[] = {
     {"Fl240ColdLightCruiseFirstUnder", 24000, -20.0, 800.0, -7.0, true, true},
 };
@@ -588,6 +639,7 @@ const DepartureAirRow kDepartureAirWideRows[] = {
     {"Fl310HotLightCruiseFirst", 31000, 25.0, 800.0, 0.0, true, true},
     {"Fl170HotLightVsOver", 17000, 25.0, 800.0, 10.0, true, false},
     {"Fl310ColdHeavyVsUnder", 31000, -20.0, 1600.0, -10.0, false, false},
+    {"Fl250HotHeavyConfirmedAfter", 25000, 25.0, 1600.0, 0.0, false, true},
 };
 
 std::vector<DepartureAirRow> departureAirWideRows() {

@@ -631,7 +631,7 @@ TEST_P(DepartureInTheAir, FliesOneProfileToTheDestination) {
 // Every run: ISA-20 with half tanks, the cruise typed before the departure, the crew 7 kt under
 // the command. Wide: ISA+25 with half tanks to FL310, and to FL170 in VS 10 kt over the command,
 // and with full tanks to FL250. ISA+25 with full tanks to FL310 is not a row: that cruise cannot
-// be reached before the top of descent, and the descent begins in the climb at 28,200 ft.
+// be reached before the top of descent (CruiseOutOfReach).
 const DepartureAirRow kDepartureAirRows[] = {
     {"Fl240ColdLightCruiseFirstUnder", 24000, -20.0, 800.0, -7.0, true, true},
 };
@@ -665,6 +665,70 @@ INSTANTIATE_TEST_SUITE_P(Sweep, DepartureInTheAir, testing::ValuesIn(departureAi
 
 // Under the sanitizers the table flies none.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DepartureInTheAir);
+
+// The same departure in air 25 degrees warm with full tanks: the cruise typed cannot be reached
+// before the top of descent (FL310 is reached 180 nm out, the top of descent lies at 154 nm). The
+// crew follows PROGRESS 2's command up to its cruise. As the top of descent passes in the climb
+// the crew is told on the scratch pad line; untold, it climbed on to its cruise with the descent
+// begun under it. The seconds the PFD's pointer sits at full fly-down while the aircraft still
+// climbs are shown.
+class CruiseOutOfReach : public DepartureCrew, public testing::WithParamInterface<int32_t> {};
+
+TEST_P(CruiseOutOfReach, TellsTheCrewAsTheDescentBeginsInTheClimb) {
+    constexpr double kFullFlyDown = 120.0;
+    const int32_t cruise = GetParam();
+    flight.simulator().atmosphere.setTemperatureDeviation(25.0);
+    flight.simulator().engines.setFuel(1600.0);
+    useStandInPerformance();
+    ASSERT_NO_FATAL_FAILURE(enterTheDeparture(cruise));
+    ASSERT_NO_FATAL_FAILURE(takeOffInToGa(flight, 3000));
+    flight.fd().selectNavigationSource(1, true);
+    flight.pressKey(kNavModeEvent);
+    climbAtClimbThrust = true;
+    std::optional<double> begunAt;
+    std::string told;
+    double pinnedClimbing = 0.0;
+    double lastAltitude = flight.altitudeFeet();
+    double lastTime = flight.simulator().simulatorSeconds();
+    const bool levelled = flight.flyUntil(
+        3600.0, [&] { return flight.altitudeFeet() >= cruise - kLevelledFeet; },
+        [&] {
+            followProgressTwo();
+            raiseFlapsWhenClear();
+            const double now = flight.simulator().simulatorSeconds();
+            const bool climbing = flight.altitudeFeet() > lastAltitude;
+            if (!begunAt && fms().perfInit().descentStarted) {
+                begunAt = flight.altitudeFeet();
+                told = row(VnavCrew::kScratchpadRow);
+            }
+            if (begunAt && climbing && fms().vnav().deviationScale >= kFullFlyDown) {
+                pinnedClimbing += now - lastTime;
+            }
+            lastAltitude = flight.altitudeFeet();
+            lastTime = now;
+        });
+    std::printf("FL%d out of reach at ISA+25: descent begun at %.0f ft, \"%s\" shown, pointer at "
+                "full fly-down %.0f s while climbing on; %s\n",
+                cruise / 100, begunAt.value_or(0.0), told.c_str(), pinnedClimbing,
+                flight.monitor.summary().c_str());
+    ASSERT_TRUE(levelled && begunAt) << flight.monitor.summary();
+    EXPECT_LT(*begunAt, cruise - kLevelledFeet) << "the top of descent passed in the climb";
+    EXPECT_NE(told.find(Vnav::kCheckAltConstraint), std::string::npos) << told;
+}
+
+std::vector<int32_t> cruisesOutOfReach() {
+    std::vector<int32_t> cruises{31000};
+    cruises.resize(static_cast<std::size_t>(sweepDraws(0, 1)));
+    return cruises;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, CruiseOutOfReach, testing::ValuesIn(cruisesOutOfReach()),
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                             return "FL" + std::to_string(info.param / 100);
+                         });
+
+// Every run flies none: the wide table's.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CruiseOutOfReach);
 
 // STAR CELM1 over SVO from 100 nm south-east of SVO, level at the cruise altitude: the crew
 // activates the arrival, then presses CONFIRM INIT before or after DIRECT TO SVO (before it the

@@ -1,5 +1,6 @@
 #include "fms/FmsPerf.h"
 
+#include "airframe/ThrustTables.h"
 #include "avionics/AirData.h"
 #include "fms/PerfReadings.h"
 #include "platform/Angles.h"
@@ -57,6 +58,54 @@ float temperatureRatio(float altitude, float isaDeviation) {
         return 1.0f;
     }
     return (standard + std::max(isaDeviation, kColdestDeviation)) / standard;
+}
+
+// The climb thrust in the air over the standard day's at one pressure altitude. The FADEC holds
+// the climb rating's corrected N1 up to its corner temperature and lets it fall beyond it, and
+// the thrust follows the corrected N1 to the 2.2 power; colder air is read as the standard day.
+float climbThrustLapse(float altitude, float isaDeviation) {
+    static const ThrustTables tables;
+    constexpr float kThrustExponent = 2.2f;
+    const float warmth = temperatureRatio(altitude, isaDeviation);
+    if (!(warmth > 1.0f)) {
+        return 1.0f;
+    }
+    const float standardN1 = tables.lookup(ThrustTables::kClimb, 0.0f, altitude);
+    const float n1 = tables.lookup(ThrustTables::kClimb, isaDeviation, altitude);
+    if (!(standardN1 > 0.0f)) {
+        return 1.0f;
+    }
+    return std::min(std::pow(n1 / standardN1 / std::sqrt(warmth), kThrustExponent), 1.0f);
+}
+
+// How much longer a band takes to climb in the air than on the standard day the climb table
+// holds. Each foot of pressure altitude is longer in warm air; what is left of the climb thrust
+// over the drag climbs the aircraft, and the drag's share of the thrust grows with the square of
+// the weight and as the thrust thins out with height, so a heavy aircraft high up in hot air
+// has little left.
+float climbTimeRatio(float weight, float altitude, float isaDeviation) {
+    // The drag's share of the climb thrust at sea level and kDragShareWeight, and how it grows
+    // as the air's pressure falls.
+    constexpr float kDragShare = 0.15f;
+    constexpr float kDragShareWeight = 90000.0f;
+    constexpr float kThinning = 0.7f;
+    constexpr float kLeastExcessThrust = 0.05f;
+    const float lapse = climbThrustLapse(altitude, isaDeviation);
+    const float warmth = temperatureRatio(altitude, isaDeviation);
+    const float heaviness = weight > 0.0f ? weight / kDragShareWeight : 1.0f;
+    const auto thinning =
+        static_cast<float>(std::pow(pressureRatioAtAltitude(altitude), -kThinning));
+    const float drag =
+        std::min(kDragShare * heaviness * heaviness * thinning, 1.0f - kLeastExcessThrust);
+    const float excess = std::max(lapse - drag, kLeastExcessThrust);
+    return std::sqrt(warmth) * (1.0f - drag) / excess;
+}
+
+// The fuel of a band in the air over the standard day's: the engines' flow at one corrected N1
+// grows with the square root of the air's temperature, and it is burned over the band's time.
+float climbFuelRatio(float weight, float altitude, float isaDeviation) {
+    return std::sqrt(temperatureRatio(altitude, isaDeviation)) *
+           climbTimeRatio(weight, altitude, isaDeviation);
 }
 
 bool isValueCell(std::size_t index) {
@@ -152,9 +201,12 @@ void FmsPerf::climbStep(float weight, float speed, float altitude, float step, f
                         float& fuel, float& time, PerfReadings* readings) const {
     const float top = nearestThousand(altitude + step);
     const float scale = stepFraction(step) * std::sqrt(weightRatio(weight));
+    const float slower = climbTimeRatio(weight, altitude + step, isaDeviation);
     fuel = tableValue(ClimbFuel, speed, top, readings) * scale *
-           temperatureRatio(altitude + step, isaDeviation);
-    time = tableValue(ClimbTime, speed, top, readings) * scale;
+           climbFuelRatio(weight, altitude + step, isaDeviation);
+    // The table's climb is a standard day's: a climb in hot air predicted at its pace would put
+    // the top of climb, and the top of descent planned from it, far short of where they are flown.
+    time = tableValue(ClimbTime, speed, top, readings) * scale * slower;
     // A climb that took no time would cover no distance: the predictions would put the top of
     // climb where the climb starts and the aircraft at altitudes it cannot have reached.
     if (time == 0.0f) {
@@ -203,8 +255,9 @@ void FmsPerf::learnClimb(float weight, float speed, float altitude, float fuel, 
     const float rounded = nearestTenKnots(speed);
     const float scale = std::sqrt(weightRatio(weight));
     learnBand(ClimbFuel, rounded, altitude,
-              fuel / scale / temperatureRatio(altitude, isaDeviation));
-    learnBand(ClimbTime, rounded, altitude, time / scale);
+              fuel / scale / climbFuelRatio(weight, altitude, isaDeviation));
+    learnBand(ClimbTime, rounded, altitude,
+              time / scale / climbTimeRatio(weight, altitude, isaDeviation));
 }
 
 void FmsPerf::learnCruise(float weight, float speed, float altitude, float fuel,

@@ -222,6 +222,13 @@ void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& in
 
     if (!inputs.onGround && inputs.pastLiftOff) {
         if (!plan.legs[plan.activeLeg].isDiscontinuity() && tod - inputs.routeDistance <= 0.0) {
+            // The route has no room left to climb on to the cruise altitude: the crew is told, as
+            // of a climb constraint the climb cannot make, and the descent begins from here.
+            // Untold, a crew climbed on to the cruise above the path begun here.
+            if (inputs.altitude <
+                static_cast<float>(cruise.altitude(perfInit)) - kCruiseReachedMargin) {
+                host.showMessage(kCheckAltConstraint, 1);
+            }
             perfInit.cruiseReached = true;
             perfInit.descentStarted = true;
             perfInit.climbDone = true;

@@ -5,6 +5,7 @@
 #include "cdu/FmsParser.h"
 #include "cdu/PerfInit.h"
 #include "cdu/pages/CduPageIds.h"
+#include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
@@ -268,11 +269,15 @@ protected:
             },
             [&] {
                 pilot();
-                if (!flapsUp && flight.altitudeFeet() > kTakeOffFieldElevation + 1000.0) {
-                    flight.pressKey(kFlapsDecrementEvent);
-                    flapsUp = true;
-                }
+                raiseFlapsWhenClear();
             });
+    }
+    // The flaps come up 1,000 ft above the field.
+    void raiseFlapsWhenClear() {
+        if (!flapsUp && flight.altitudeFeet() > kTakeOffFieldElevation + 1000.0) {
+            flight.pressKey(kFlapsDecrementEvent);
+            flapsUp = true;
+        }
     }
 
     bool flapsUp = false;
@@ -503,9 +508,18 @@ INSTANTIATE_TEST_SUITE_P(WideCruise, DepartureClimbConstraint,
 // The same departure flown to ZZT1 in the air and at the weight of each row, PERFORMANCE INIT
 // confirmed before or after ALPHA1 is activated, the crew a few knots off the speed it reads:
 // PROGRESS 2's command up to the cruise, then VNAV's cruise and descent (support/VnavCrew.h). R's
-// FL100 caps the climb, the cruise is reached, the descent begins where the top of descent lay at
-// the level-off, and PROGRESS 1's DEST time read once the flaps are up is the time then flown to
-// the destination, within 5 % besides the minute shown.
+// FL100 caps the climb, the cruise is reached where the top of climb was predicted, the descent
+// begins where the top of descent lay at the level-off, and PROGRESS 1's DEST time read once the
+// flaps are up is the time then flown to the destination, within 5 % besides the minute shown.
+// The tops and the aircraft are taken in miles before the route's end, where VNAV keeps its path: a
+// crew a few knots over the speed a leg was laid out for has it joined from the aircraft, which
+// changes the miles from the origin behind the aircraft (4.3 nm on the leg to ZZT1 in air 25
+// degrees warm). The top of climb read once a minute in the climb is judged by one rule for every
+// crew: the one flown lies within a share of the climb the prediction still has ahead and a few
+// miles for the level-off. A crew climbing in VS at a rate of its own outclimbs the thrust the
+// prediction flies by up to a quarter of that climb; the standard day's pace in air 25 degrees warm
+// put the top of climb ahead of the aircraft by up to 41 % of it, and the one read as the flaps
+// came up 25 nm short.
 struct DepartureAirRow {
     const char* name;
     int32_t cruise;
@@ -521,8 +535,19 @@ void PrintTo(const DepartureAirRow& row, std::ostream* out) {
     *out << row.name;
 }
 
+// The top of climb predicted at a point of the climb: nautical miles before the route's end.
+struct TopOfClimbRead {
+    double at = 0.0;
+    double predicted = 0.0;
+};
+
 class DepartureInTheAir : public DepartureCrew,
-                          public testing::WithParamInterface<DepartureAirRow> {};
+                          public testing::WithParamInterface<DepartureAirRow> {
+protected:
+    static constexpr double kTopOfClimbShare = 0.3;
+    static constexpr double kTopOfClimbNm = 4.0;
+    static constexpr double kTopOfClimbReadInterval = 60.0;
+};
 
 TEST_P(DepartureInTheAir, FliesOneProfileToTheDestination) {
     const DepartureAirRow& air = GetParam();
@@ -545,7 +570,14 @@ TEST_P(DepartureInTheAir, FliesOneProfileToTheDestination) {
     const std::size_t r = legIndex("R");
     const FlightPlan& plan = activeFlightPlan;
     double highestBeforeR = 0.0;
+    // Nautical miles before the route's end.
     std::optional<double> todAtLevelOff;
+    std::vector<TopOfClimbRead> tocReads;
+    double lastTocRead = 0.0;
+    double tocFlown = 0.0;
+    const auto beforeTheEnd = [&](double fromOrigin) {
+        return routeLength(activeFlightPlan) - fromOrigin;
+    };
     std::optional<double> descentBegunAt;
     std::optional<int> destinationMinutes;
     double readAt = 0.0;
@@ -555,7 +587,8 @@ TEST_P(DepartureInTheAir, FliesOneProfileToTheDestination) {
             highestBeforeR = std::max(highestBeforeR, flight.altitudeFeet());
         }
         if (!todAtLevelOff && flight.altitudeFeet() >= air.cruise - kLevelledFeet) {
-            todAtLevelOff = fms().predictions().route[PerfPrediction::TodDistance];
+            tocFlown = beforeTheEnd(fms().routeDistanceFlown());
+            todAtLevelOff = beforeTheEnd(fms().predictions().route[PerfPrediction::TodDistance]);
         }
         if (todAtLevelOff) {
             cruiseCrew.fly();
@@ -568,31 +601,49 @@ TEST_P(DepartureInTheAir, FliesOneProfileToTheDestination) {
             cduKey(kProg);
             destinationMinutes = minutesShown(row(4));
         }
+        const double now = flight.simulator().simulatorSeconds();
+        if (destinationMinutes && !fms().perfInit().cruiseReached &&
+            now - lastTocRead >= kTopOfClimbReadInterval) {
+            lastTocRead = now;
+            tocReads.push_back(
+                {beforeTheEnd(fms().routeDistanceFlown()),
+                 beforeTheEnd(fms().predictions().route[PerfPrediction::TocDistance])});
+        }
         if (!descentBegunAt && fms().perfInit().descentStarted) {
-            descentBegunAt = fms().routeDistanceFlown();
+            descentBegunAt = beforeTheEnd(fms().routeDistanceFlown());
         }
     });
-    ASSERT_TRUE(arrived && overhead && todAtLevelOff && descentBegunAt && destinationMinutes)
+    ASSERT_TRUE(arrived && overhead && todAtLevelOff && !tocReads.empty() && descentBegunAt &&
+                destinationMinutes)
         << "stopped at " << fms().routeDistanceFlown() << " nm, " << flight.altitudeFeet()
         << " ft; " << flight.monitor.summary();
     const double flown = *overhead - readAt;
     const double destinationOff = outsideTheMinute(*destinationMinutes, flown);
-    std::printf("ALPHA1 to ZZT1 %s: highest before R %.0f ft; top of descent at the level-off "
-                "%.1f nm, descent begun at %.1f nm; DEST %d min read, %.0f s flown (%.0f s "
+    std::printf("ALPHA1 to ZZT1 %s: highest before R %.0f ft; in nm before the route's end: top of "
+                "climb predicted %.1f, flown %.1f; top of descent at the level-off %.1f, descent "
+                "begun %.1f; "
+                "DEST %d min read, %.0f s flown (%.0f s "
                 "outside the minute); %s\n",
-                air.name, highestBeforeR, *todAtLevelOff, *descentBegunAt, *destinationMinutes,
-                flown, destinationOff, flight.monitor.summary().c_str());
+                air.name, highestBeforeR, tocReads.front().predicted, tocFlown, *todAtLevelOff,
+                *descentBegunAt, *destinationMinutes, flown, destinationOff,
+                flight.monitor.summary().c_str());
     EXPECT_LE(highestBeforeR, kAtR + kLevelledFeet);
+    for (const TopOfClimbRead& read : tocReads) {
+        std::printf("  top of climb read %.1f nm before the end: %.1f predicted\n", read.at,
+                    read.predicted);
+        EXPECT_NEAR(read.predicted, tocFlown,
+                    kTopOfClimbShare * std::max(read.at - read.predicted, 0.0) + kTopOfClimbNm)
+            << "read at " << read.at << " nm";
+    }
     EXPECT_NEAR(*descentBegunAt, *todAtLevelOff, 1.0);
     EXPECT_LE(destinationOff, 0.05 * flown);
 }
 
 // Every run: ISA-20 with half tanks, the cruise typed before the departure, the crew 7 kt under
 // the command. Wide: ISA+25 with half tanks to FL310, and to FL170 in VS 10 kt over the command,
-// and between those corners from FL190 to FL350.
-// ISA+25 with full tanks to FL310 is not a row: the climb is predicted by the standard day's
-// climb times, the top of climb 143 nm out where 183 nm are flown, and the descent begins in the
-// climb at 27,900 ft as the top of descent is passed.
+// with full tanks to FL250, and between those corners from FL190 to FL350. ISA+25 with full
+// tanks to FL310 is not a row: that cruise cannot be reached before the top of descent
+// (CruiseOutOfReach).
 const DepartureAirRow kDepartureAirRows[] = {
     {"Fl240ColdLightCruiseFirstUnder", 24000, -20.0, 800.0, -7.0, true, true},
 };
@@ -600,6 +651,7 @@ const DepartureAirRow kDepartureAirWideRows[] = {
     {"Fl310HotLightCruiseFirst", 31000, 25.0, 800.0, 0.0, true, true},
     {"Fl170HotLightVsOver", 17000, 25.0, 800.0, 10.0, true, false},
     {"Fl310ColdHeavyVsUnder", 31000, -20.0, 1600.0, -10.0, false, false},
+    {"Fl250HotHeavyConfirmedAfter", 25000, 25.0, 1600.0, 0.0, false, true},
     {"Fl210WarmHeavy", 21000, 15.0, 1600.0, 0.0, false, true},
     {"Fl270CoolVsOverCruiseFirst", 27000, -10.0, 1200.0, 5.0, true, false},
     {"Fl190WarmLightUnder", 19000, 15.0, 800.0, -4.0, false, true},
@@ -624,6 +676,70 @@ INSTANTIATE_TEST_SUITE_P(Sweep, DepartureInTheAir,
 
 // Under the sanitizers the table flies none.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DepartureInTheAir);
+
+// The same departure in air 25 degrees warm with full tanks: the cruise typed cannot be reached
+// before the top of descent (FL310 is reached 180 nm out, the top of descent lies at 154 nm). The
+// crew follows PROGRESS 2's command up to its cruise. As the top of descent passes in the climb
+// the crew is told on the scratch pad line; untold, it climbed on to its cruise with the descent
+// begun under it. The seconds the PFD's pointer sits at full fly-down while the aircraft still
+// climbs are shown.
+class CruiseOutOfReach : public DepartureCrew, public testing::WithParamInterface<int32_t> {};
+
+TEST_P(CruiseOutOfReach, TellsTheCrewAsTheDescentBeginsInTheClimb) {
+    constexpr double kFullFlyDown = 120.0;
+    const int32_t cruise = GetParam();
+    flight.simulator().atmosphere.setTemperatureDeviation(25.0);
+    flight.simulator().engines.setFuel(1600.0);
+    useStandInPerformance();
+    ASSERT_NO_FATAL_FAILURE(enterTheDeparture(cruise));
+    ASSERT_NO_FATAL_FAILURE(takeOffInToGa(flight, 3000));
+    flight.fd().selectNavigationSource(1, true);
+    flight.pressKey(kNavModeEvent);
+    climbAtClimbThrust = true;
+    std::optional<double> begunAt;
+    std::string told;
+    double pinnedClimbing = 0.0;
+    double lastAltitude = flight.altitudeFeet();
+    double lastTime = flight.simulator().simulatorSeconds();
+    const bool levelled = flight.flyUntil(
+        3600.0, [&] { return flight.altitudeFeet() >= cruise - kLevelledFeet; },
+        [&] {
+            followProgressTwo();
+            raiseFlapsWhenClear();
+            const double now = flight.simulator().simulatorSeconds();
+            const bool climbing = flight.altitudeFeet() > lastAltitude;
+            if (!begunAt && fms().perfInit().descentStarted) {
+                begunAt = flight.altitudeFeet();
+                told = row(VnavCrew::kScratchpadRow);
+            }
+            if (begunAt && climbing && fms().vnav().deviationScale >= kFullFlyDown) {
+                pinnedClimbing += now - lastTime;
+            }
+            lastAltitude = flight.altitudeFeet();
+            lastTime = now;
+        });
+    std::printf("FL%d out of reach at ISA+25: descent begun at %.0f ft, \"%s\" shown, pointer at "
+                "full fly-down %.0f s while climbing on; %s\n",
+                cruise / 100, begunAt.value_or(0.0), told.c_str(), pinnedClimbing,
+                flight.monitor.summary().c_str());
+    ASSERT_TRUE(levelled && begunAt) << flight.monitor.summary();
+    EXPECT_LT(*begunAt, cruise - kLevelledFeet) << "the top of descent passed in the climb";
+    EXPECT_NE(told.find(Vnav::kCheckAltConstraint), std::string::npos) << told;
+}
+
+std::vector<int32_t> cruisesOutOfReach() {
+    std::vector<int32_t> cruises{31000};
+    cruises.resize(static_cast<std::size_t>(sweepDraws(0, 1)));
+    return cruises;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, CruiseOutOfReach, testing::ValuesIn(cruisesOutOfReach()),
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                             return "FL" + std::to_string(info.param / 100);
+                         });
+
+// Every run flies none: the wide table's.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CruiseOutOfReach);
 
 // STAR CELM1 over SVO from 100 nm south-east of SVO, level at the cruise altitude: the crew
 // activates the arrival, then presses CONFIRM INIT before or after DIRECT TO SVO (before it the

@@ -322,9 +322,10 @@ TEST(FmsPerfLearning, ACruiseMinuteLearnedAtAWeightReadsBackAtThatWeight) {
 
 // The tables hold a standard day: in warmer air the engines burn more at one airspeed, in
 // proportion to the air's absolute temperature, and what is learned in it is taken back to the
-// standard day, so a minute or a band flown in any air reads back in that air. A climb's time is
-// the table's whatever the air.
-TEST(FmsPerfLookup, FuelScalesWithTheAirsTemperatureAndReadsBackInTheAirItWasLearnedIn) {
+// standard day, so a minute or a band flown in any air reads back in that air. Each foot of a
+// climb is longer in warm air and shorter in cold air; past the climb rating's corner the thrust
+// lapses as well.
+TEST(FmsPerfLookup, FuelAndClimbTimeFollowTheAirsTemperatureAndReadBackInTheAirLearnedIn) {
     struct Air {
         float isaDeviation;
         // 10,000 ft's standard -4.81 deg C is 268.34 K.
@@ -337,8 +338,13 @@ TEST(FmsPerfLookup, FuelScalesWithTheAirsTemperatureAndReadsBackInTheAirItWasLea
         float fuel = 0.0f;
         float time = 0.0f;
         perf.climbStep(kWeight, 250.0f, 9000.0f, 1000.0f, air.isaDeviation, fuel, time);
-        EXPECT_NEAR(fuel, 100.0f * air.ratio, 0.01f) << air.isaDeviation;
-        EXPECT_FLOAT_EQ(time, 60.0f) << air.isaDeviation;
+        if (air.ratio > 1.0f) {
+            EXPECT_GT(time, 60.0f * std::sqrt(air.ratio) + 1.0f) << "the thrust lapsed";
+            EXPECT_GT(fuel, 100.0f * air.ratio) << "burned over the longer band";
+        } else {
+            EXPECT_NEAR(time, 60.0f * std::sqrt(air.ratio), 0.01f) << air.isaDeviation;
+            EXPECT_NEAR(fuel, 100.0f * air.ratio, 0.02f) << air.isaDeviation;
+        }
         EXPECT_NEAR(perf.cruiseFuelFlow(kWeight, 250.0f, 10000.0f, air.isaDeviation),
                     50.0f * air.ratio, 0.01f)
             << air.isaDeviation;
@@ -357,6 +363,29 @@ TEST(FmsPerfLookup, FuelScalesWithTheAirsTemperatureAndReadsBackInTheAirItWasLea
         learned.climbStep(weight, 240.0f, 9000.0f, 1000.0f, air.isaDeviation, fuel, time);
         EXPECT_NEAR(fuel, 120.0f, 0.01f) << air.isaDeviation;
         EXPECT_NEAR(time, 50.0f, 0.01f) << air.isaDeviation;
+    }
+}
+
+// Hot air takes the most from a climb where little thrust is left over the drag: a heavy
+// aircraft, high up. Up to the climb rating's corner the engines give their standard thrust and
+// only the longer feet slow the climb, whatever the weight.
+TEST(FmsPerfLookup, HotAirSlowsAHeavyAircraftHighUpTheMost) {
+    FmsPerf perf;
+    fillClimbAndCruise(perf);
+    const auto slowing = [&perf](float weight, float altitude, float isaDeviation) {
+        float fuel = 0.0f;
+        float hot = 0.0f;
+        float standard = 0.0f;
+        perf.climbStep(weight, 250.0f, altitude - 1000.0f, 1000.0f, isaDeviation, fuel, hot);
+        perf.climbStep(weight, 250.0f, altitude - 1000.0f, 1000.0f, 0.0f, fuel, standard);
+        return hot / standard;
+    };
+    EXPECT_GT(slowing(100000.0f, 10000.0f, 25.0f), slowing(80000.0f, 10000.0f, 25.0f));
+    EXPECT_GT(slowing(100000.0f, 30000.0f, 25.0f), slowing(100000.0f, 10000.0f, 25.0f) + 0.1f);
+    // 10,000 ft at ISA+10: 278.34 K over 268.34 K.
+    for (const float weight : {60000.0f, 100000.0f}) {
+        EXPECT_NEAR(slowing(weight, 10000.0f, 10.0f), std::sqrt(278.34f / 268.34f), 0.002f)
+            << weight;
     }
 }
 

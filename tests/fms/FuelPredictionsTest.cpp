@@ -20,6 +20,8 @@ protected:
     StepClimbSearch() {
         fillPerformanceTables(perf);
         loadHeavyAircraftOnAHotDay(perfInit);
+        // In the air the air data sense the hot day the crew entered.
+        inputs.sensedIsaDeviation = static_cast<float>(perfInit.crzIsaDev);
     }
 
     void predict(std::size_t legs) {
@@ -71,8 +73,10 @@ TEST_F(StepClimbSearch, AStepClimbThatSavesFuelIsPlannedAndMarked) {
             continue;
         }
         const PerfPrediction& prediction = predictions.record().route;
-        // Well into the cruise: the fuel the hot day's engines burn first, 98 nm of it.
-        EXPECT_GT(step.distance, prediction[PerfPrediction::TocDistance] + 90.0);
+        // Into the cruise: the step waits for the fuel the hot day's engines burn first. Most of it
+        // goes in the climb, which at ISA+35 runs 49 nm further than on a standard day and burns
+        // 506 lb more, so 13 nm of cruise are left to burn.
+        EXPECT_GT(step.distance, prediction[PerfPrediction::TocDistance] + 10.0);
         EXPECT_LT(step.distance, prediction[PerfPrediction::TodDistance] - 100.0);
         EXPECT_LT(step.fuelRatio, 1.0) << "higher is cheaper in these tables";
         EXPECT_NEAR(prediction[PerfPrediction::FuelRequired], withoutStep * step.fuelRatio, 0.01)

@@ -30,6 +30,8 @@ enum class DescentLevers { FollowSpeed, Idle };
 
 class VnavCrew {
 public:
+    // The CDU's scratch pad line, where messages show.
+    static constexpr int32_t kScratchpadRow = 8;
     // The crew's rate of climb, and the cruise altitude it entered on PERFORMANCE INIT (or, left
     // OPTIMUM, the one the page shows).
     VnavCrew(FlightScenario& flight, double climbFeetPerMinute, int32_t cruiseAltitude,
@@ -160,7 +162,6 @@ private:
     static constexpr double kSpeedBrakeFreeKnots = 10.0;
     static constexpr double kSpeedBrakeRetractKnots = 2.0;
     static constexpr double kFeetPerNm = 6076.12;
-    static constexpr int32_t kScratchpadRow = 8;
     // Messages the crew clears before typing: more than are ever queued at once.
     static constexpr int kMessagesCleared = 8;
     // The PFD's pointer: 120 units for 400 ft.

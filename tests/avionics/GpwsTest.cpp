@@ -28,7 +28,7 @@ namespace {
 
 constexpr uint32_t kCalloutMs = 200;
 
-constexpr int32_t kGearDown = 16383;
+constexpr int32_t kGpwsGearDown = 16383;
 // The needle (NAV GSI) of a glide slope deviation in dots, negative below the path.
 constexpr float gsiForDots(float dots) {
     return dots * 120.0f * 0.3f / 0.7f;
@@ -260,7 +260,8 @@ constexpr Flight closing(float height, float airspeed, float closure) {
 }
 
 constexpr Flight landingClosing(float height, float closure) {
-    return Flight{.radioAltitude = height, .closure = closure, .flaps = 22.0f, .gear = kGearDown};
+    return Flight{
+        .radioAltitude = height, .closure = closure, .flaps = 22.0f, .gear = kGpwsGearDown};
 }
 
 constexpr Flight afterLiftoffClosing(float height, float closure) {
@@ -356,13 +357,13 @@ INSTANTIATE_TEST_SUITE_P(
         ClearanceCase{"SlowClimb",
                       Flight{.radioAltitude = 400.0f, .verticalSpeed = 200.0f, .airspeed = 150.0f},
                       true, false, true},
-        ClearanceCase{"TooLowFlap", low(200.0f, 150.0f, 0.0f, kGearDown), true, true, true},
-        ClearanceCase{"GearDownEnvelopeAOnly", low(300.0f, 150.0f, 0.0f, kGearDown), true, false,
-                      false},
+        ClearanceCase{"TooLowFlap", low(200.0f, 150.0f, 0.0f, kGpwsGearDown), true, true, true},
+        ClearanceCase{"GearDownEnvelopeAOnly", low(300.0f, 150.0f, 0.0f, kGpwsGearDown), true,
+                      false, false},
         ClearanceCase{"TooLowGear", low(400.0f, 150.0f, 22.0f), true, false, true},
-        ClearanceCase{"LandingConfiguration", low(200.0f, 150.0f, 22.0f, kGearDown), true, true,
+        ClearanceCase{"LandingConfiguration", low(200.0f, 150.0f, 22.0f, kGpwsGearDown), true, true,
                       false},
-        ClearanceCase{"PartFlapsGearDown", low(200.0f, 150.0f, 10.0f, kGearDown), true, true,
+        ClearanceCase{"PartFlapsGearDown", low(200.0f, 150.0f, 10.0f, kGpwsGearDown), true, true,
                       false},
         ClearanceCase{"GearInTransitFlapsDown", low(200.0f, 150.0f, 22.0f, 8192), true, true,
                       false},
@@ -389,7 +390,7 @@ TEST_P(GpwsGlideSlopeTest, BelowTheGlideSlope) {
     GpwsBench bench;
     bench.fly({.radioAltitude = row.height,
                .flaps = 45.0f,
-               .gear = kGearDown,
+               .gear = kGpwsGearDown,
                .glideSlopeReceived = row.received,
                .glideSlopeDots = row.dots});
     bench.step();
@@ -630,7 +631,7 @@ TEST_F(GpwsTest, TooLowTerrainIsCalledAgainOnlyAfterAFurther20PercentLost) {
 TEST_F(GpwsTest, GlideSlopeRaisesTheCautionAndRepeatsUntilItIsAcknowledged) {
     Flight approach{.radioAltitude = 500.0f,
                     .flaps = 45.0f,
-                    .gear = kGearDown,
+                    .gear = kGpwsGearDown,
                     .glideSlopeReceived = true,
                     .glideSlopeDots = -2.0f};
     bench.fly(approach);
@@ -663,7 +664,7 @@ TEST_F(GpwsTest, GlideSlopeRaisesTheCautionAndRepeatsUntilItIsAcknowledged) {
 TEST_F(GpwsTest, GlideSlopeCautionIsWithdrawnAlsoWhenATerrainAlertInterrupts) {
     Flight approach{.radioAltitude = 500.0f,
                     .flaps = 45.0f,
-                    .gear = kGearDown,
+                    .gear = kGpwsGearDown,
                     .glideSlopeReceived = true,
                     .glideSlopeDots = -2.0f};
     bench.fly(approach);
@@ -733,7 +734,7 @@ TEST_P(GpwsApproachTest, MinimumsAndAltitudeCallouts) {
                     .verticalSpeed = -700.0f,
                     .airspeed = 130.0f,
                     .flaps = 45.0f,
-                    .gear = kGearDown};
+                    .gear = kGpwsGearDown};
     uint32_t belowDecisionHeight = 0;
     while (approach.radioAltitude >= 50.0f) {
         bench.fly(approach);
@@ -794,15 +795,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GpwsTest, MinimumsArm5SecondsAfterLeavingTheGround) {
     bench.fly({.radioAltitude = 5.0f});
     bench.step();
-    bench.fly({.radioAltitude = 1500.0f, .gear = kGearDown});
+    bench.fly({.radioAltitude = 1500.0f, .gear = kGpwsGearDown});
     bench.run(4.5);
     EXPECT_FALSE(gpws().minimumsArmed());
     bench.run(1.0);
     EXPECT_TRUE(gpws().minimumsArmed());
-    bench.fly({.radioAltitude = 5.0f, .gear = kGearDown});
+    bench.fly({.radioAltitude = 5.0f, .gear = kGpwsGearDown});
     bench.step();
     EXPECT_FALSE(gpws().minimumsArmed());
-    bench.fly({.radioAltitude = 1500.0f, .gear = kGearDown});
+    bench.fly({.radioAltitude = 1500.0f, .gear = kGpwsGearDown});
     bench.run(4.5);
     EXPECT_FALSE(gpws().minimumsArmed()) << "the 5 s start again at the next lift-off";
 }
@@ -812,7 +813,7 @@ TEST_F(GpwsTest, ATerrainAlertSilencesTheOtherCallouts) {
     Flight approach{.radioAltitude = 1500.0f,
                     .airspeed = 130.0f,
                     .flaps = 45.0f,
-                    .gear = kGearDown,
+                    .gear = kGpwsGearDown,
                     .bank = 45.0f,
                     .glideSlopeReceived = true,
                     .glideSlopeDots = -2.0f};

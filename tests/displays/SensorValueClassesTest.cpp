@@ -36,7 +36,7 @@ constexpr int kLastDisplay = kClockRight;
 
 // What each line of every screen says, by the screen, the pages on show and the line's height:
 // its words in order, the characters drawn one by one into a readout joined into one word.
-using Reading = std::map<std::string, std::vector<std::string>>;
+using SensorReadings = std::map<std::string, std::vector<std::string>>;
 
 // Characters further apart than this belong to different words.
 constexpr double kWordGap = 14.0;
@@ -60,7 +60,7 @@ void PrintTo(const SensorRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-struct ValueClass {
+struct SensorValueClass {
     const char* name;
     double value;
 };
@@ -71,7 +71,7 @@ bool hasDigit(const std::string& text) {
 }
 
 void readScreens(const Aircraft& aircraft, const std::vector<int>& ids, const std::string& pages,
-                 Reading& reading) {
+                 SensorReadings& reading) {
     for (const int id : ids) {
         PanelElement* screen = aircraft.display(id);
         const LogicalSize size = PanelElement::logicalSize(id);
@@ -105,7 +105,7 @@ void readScreens(const Aircraft& aircraft, const std::vector<int>& ids, const st
 // Cruising at 10,000 ft and 250 kt with the engines running; the sensor answers the value from
 // the fifth second on, and the screens are read three seconds later on every MFD system page
 // and every RMU page that shows readings.
-Reading flyAndRead(const SensorRow& row, double value) {
+SensorReadings flyAndRead(const SensorRow& row, double value) {
     FlightScenario flight;
     flight.startInFlight(47.0, 8.0, 10000.0, 90.0, 250.0);
     flight.fly(5.0);
@@ -117,7 +117,7 @@ Reading flyAndRead(const SensorRow& row, double value) {
     auto& mfd2 = dynamic_cast<Mfd&>(*aircraft.display(kMfdRight));
     auto& rmu1 = dynamic_cast<Rmu&>(*aircraft.display(kRmuLeft));
     auto& rmu2 = dynamic_cast<Rmu&>(*aircraft.display(kRmuRight));
-    Reading reading;
+    SensorReadings reading;
     std::vector<int> others;
     for (int id = kPfdLeft; id <= kLastDisplay; ++id) {
         if (id != kMfdLeft && id != kMfdRight && id != kRmuLeft && id != kRmuRight) {
@@ -173,7 +173,7 @@ bool sameLine(const std::vector<std::string>& a, const std::vector<std::string>&
 }
 
 // The lines that give different readings in two readings.
-std::set<std::string> changedLines(const Reading& a, const Reading& b) {
+std::set<std::string> changedLines(const SensorReadings& a, const SensorReadings& b) {
     std::set<std::string> lines;
     for (const auto& [line, words] : a) {
         const auto other = b.find(line);
@@ -189,7 +189,7 @@ std::set<std::string> changedLines(const Reading& a, const Reading& b) {
     return lines;
 }
 
-std::string lineText(const Reading& reading, const std::string& line) {
+std::string lineText(const SensorReadings& reading, const std::string& line) {
     const auto found = reading.find(line);
     if (found == reading.end()) {
         return "(none)";
@@ -203,7 +203,7 @@ std::string lineText(const Reading& reading, const std::string& line) {
 
 // The words with a digit on the line of the one reading that the other does not show there: a
 // number the screen made up.
-std::vector<std::string> newNumbers(const Reading& sound, const Reading& bad,
+std::vector<std::string> newNumbers(const SensorReadings& sound, const SensorReadings& bad,
                                     const std::string& line) {
     std::vector<std::string> numbers;
     const auto shown = bad.find(line);
@@ -230,19 +230,19 @@ class SensorValueClasses : public testing::TestWithParam<SensorRow> {};
 
 TEST_P(SensorValueClasses, OnlyTheSensorsReadoutsFailAndNoneShowsANumberItDidNotGive) {
     const SensorRow& row = GetParam();
-    const Reading sound = flyAndRead(row, row.sound);
+    const SensorReadings sound = flyAndRead(row, row.sound);
     const std::set<std::string> dependent = changedLines(sound, flyAndRead(row, row.otherSound));
     ASSERT_FALSE(dependent.empty()) << "no readout shows " << row.variable;
 
-    std::vector<ValueClass> classes = {{"NotANumber", kNaN},
-                                       {"PlusInfinity", kInfinity},
-                                       {"MinusInfinity", -kInfinity},
-                                       {"PastTheScale", 1.0e30}};
+    std::vector<SensorValueClass> classes = {{"NotANumber", kNaN},
+                                             {"PlusInfinity", kInfinity},
+                                             {"MinusInfinity", -kInfinity},
+                                             {"PastTheScale", 1.0e30}};
     if (!std::isnan(row.impossibleNegative)) {
         classes.push_back({"Negative", row.impossibleNegative});
     }
-    for (const ValueClass& valueClass : classes) {
-        const Reading bad = flyAndRead(row, valueClass.value);
+    for (const SensorValueClass& valueClass : classes) {
+        const SensorReadings bad = flyAndRead(row, valueClass.value);
         const std::set<std::string> changed = changedLines(sound, bad);
         for (const std::string& line : changed) {
             const bool onTape =
@@ -302,7 +302,7 @@ void PrintTo(const GroundRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-Reading eicasOnTheRunway(const GroundRow& row, bool answered) {
+SensorReadings eicasOnTheRunway(const GroundRow& row, bool answered) {
     FlightScenario flight;
     EXPECT_TRUE(flight.startOnRunway("ZZAA", "09L"));
     flight.fly(10.0);
@@ -312,7 +312,7 @@ Reading eicasOnTheRunway(const GroundRow& row, bool answered) {
         }
     }
     flight.fly(20.0);
-    Reading reading;
+    SensorReadings reading;
     readScreens(flight.aircraft(), {kEicasDisplay}, "", reading);
     return reading;
 }
@@ -321,8 +321,8 @@ class DeadSensorOnTheRunway : public testing::TestWithParam<GroundRow> {};
 
 TEST_P(DeadSensorOnTheRunway, FailsItsOwnReadoutsAlone) {
     const GroundRow& row = GetParam();
-    const Reading sound = eicasOnTheRunway(row, false);
-    const Reading dead = eicasOnTheRunway(row, true);
+    const SensorReadings sound = eicasOnTheRunway(row, false);
+    const SensorReadings dead = eicasOnTheRunway(row, true);
     const std::set<std::string> changed = changedLines(sound, dead);
     for (const std::string& line : changed) {
         std::printf("%-22s %s: %s -> %s\n", row.name, line.c_str(), lineText(sound, line).c_str(),

@@ -47,8 +47,8 @@ constexpr double kOnDrawnPathNm = 0.5;
 constexpr double kLegToFixNm = 10.0;
 constexpr double kLegAfterNm = 15.0;
 // The departure end of runway 09L of ZZAA, 11,000 ft from its threshold at 47N 7.98E.
-constexpr double kThresholdLatitude = 47.0;
-constexpr double kThresholdLongitude = 7.98;
+constexpr double kFlyOverThresholdLatitude = 47.0;
+constexpr double kFlyOverThresholdLongitude = 7.98;
 constexpr double kRunwayFeet = 11000.0;
 constexpr double kNmPerFoot = 0.3048 / 1852.0;
 constexpr double kDepartureAltitude = 4000.0;
@@ -63,7 +63,8 @@ TypedFix pointFrom(const TypedFix& from, double course, double distance) {
 }
 
 TypedFix departureEnd() {
-    return pointFrom({kThresholdLatitude, kThresholdLongitude}, 90.0, kRunwayFeet * kNmPerFoot);
+    return pointFrom({kFlyOverThresholdLatitude, kFlyOverThresholdLongitude}, 90.0,
+                     kRunwayFeet * kNmPerFoot);
 }
 
 // A departure from runway 09L of ZZAA: DF OVR1 10 nm east of the runway's end, DF OVR2 after the

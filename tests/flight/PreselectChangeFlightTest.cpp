@@ -12,7 +12,7 @@
 namespace tavi::test {
 namespace {
 
-constexpr double kStartAltitude = 12000.0;
+constexpr double kPreselectStartAltitude = 12000.0;
 constexpr double kPreselectFlightSpeed = 250.0;
 
 // Where the new altitude comes from: the simulator's own autopilot panel (or a hardware panel
@@ -34,8 +34,8 @@ std::ostream& operator<<(std::ostream& out, const PreselectChange& c) {
 class PreselectChangeDuringCapture : public testing::TestWithParam<PreselectChange> {
 protected:
     void startTowardsTheFirstPreselect(const PreselectChange& c) {
-        flight.startInFlight(46.0, 10.0, kStartAltitude, 90.0, kPreselectFlightSpeed);
-        flight.engageAltitudeAndHeadingHold(kStartAltitude);
+        flight.startInFlight(46.0, 10.0, kPreselectStartAltitude, 90.0, kPreselectFlightSpeed);
+        flight.engageAltitudeAndHeadingHold(kPreselectStartAltitude);
         flight.fly(3.0, [&] { flight.holdSpeed(kPreselectFlightSpeed); });
         flight.setAltitudePreselect(c.firstPreselect);
         flight.fly(1.0, [&] { flight.holdSpeed(kPreselectFlightSpeed); });

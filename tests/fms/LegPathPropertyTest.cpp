@@ -847,7 +847,7 @@ TEST(LegPathProperty, SeededPlansHeldAtTheirMiddleFixReachItWithoutACorner) {
 }
 
 // The same pieces, to the last bit of every figure.
-bool samePieces(const std::vector<PathSegment>& a, const std::vector<PathSegment>& b) {
+bool sameLegPieces(const std::vector<PathSegment>& a, const std::vector<PathSegment>& b) {
     const auto same = [](const PathSegment& p, const PathSegment& q) {
         return p.startLatitude == q.startLatitude && p.startLongitude == q.startLongitude &&
                p.endLatitude == q.endLatitude && p.endLongitude == q.endLongitude &&
@@ -885,7 +885,7 @@ TEST(LegPathProperty, SeededHeldPlansLaidOutInPartsAreLaidOutAsWhole) {
         for (const std::size_t split : {held, held + 1}) {
             const std::vector<std::vector<PathSegment>> parts = layOutSplitAt(split);
             const bool same =
-                std::equal(whole.begin(), whole.end(), parts.begin(), parts.end(), samePieces);
+                std::equal(whole.begin(), whole.end(), parts.begin(), parts.end(), sameLegPieces);
             if (!same && ++differing <= 5) {
                 ADD_FAILURE() << "plan " << seed << " split at leg " << split << " ("
                               << drawn.describe() << ")";

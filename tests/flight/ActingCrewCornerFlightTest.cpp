@@ -75,8 +75,10 @@ std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
 // Flown in every run: at FL280 in 70 kt, ISA+25 with full tanks, a point inserted ahead, HDG far
 // off with NAV armed, then the fix after the active one made fly-over (20265062); at FL280 in
 // 80 kt, ISA-20 with half tanks, PERFORMANCE INIT in cruise, HDG far off with NAV armed, then NAV
-// pressed inside the lead of the turn at the active fix (20265073).
-const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u};
+// pressed inside the lead of the turn at the active fix (20265073); the active fix made fly-over
+// at FL250 in 69 kt, 5 nm into the leg back to it after DIRECT TO a point off the route
+// (20265141).
+const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265141u};
 
 // The sanitized flights leave them to the route crews' tables, which fly the same code.
 std::vector<unsigned> highCornerEveryRunSeeds() {
@@ -93,13 +95,12 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewHighCornerSweepFlightTest,
 // Under the sanitizers the table flies none.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ActingCrewHighCornerSweepFlightTest);
 
-// The wide table's draws. Of the first 200, 10 fail: PROGRESS to the first fix 0.24-0.36 nm short
-// of what is flown, flying the first turn from the start at 500 kt over the ground, 1.07 nm off its
-// drawn path at ISA+25 in 75 kt (20265005, 20265016, 20265028, 20265126); a fix made fly-over at
-// FL250 in 69 kt, flown 3.59 nm off its drawn path with 21.2 nm flown where PROGRESS showed 7.0
-// (20265141); fixes sequenced 2.2 to 5.0 nm past their drawn turn's lead (20265093, 20265111,
-// 20265177); PROGRESS 0.61 nm short after HDG away and NAV back (20265064), and once standing
-// still (20265157).
+// The wide table's draws. Of the first 200, 8 fail: PROGRESS to the first fix 0.24-0.36 nm short
+// of what is flown, LNAV engaged in the first turn from the start at 500 kt over the ground,
+// 0.61-1.07 nm off its drawn path (20265005, 20265016, 20265028, 20265126); a fix sequenced past
+// its drawn turn's lead (20265111); PROGRESS 0.61 nm short after HDG away and NAV back
+// (20265064), and once standing still (20265157); NAV pressed inside a turn drawn without a lead,
+// never engaged (20265196).
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewHighCornerSweepFlightTest,
                          testing::ValuesIn(highCornerSeeds(20265001u, sweepDraws(0, 200))),
                          [](const auto& info) { return std::to_string(info.param); });

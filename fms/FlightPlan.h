@@ -193,6 +193,8 @@ public:
         bool inTurnOut = false;
     };
     LegsBeforeEdit legsBeforeEdit() const;
+    // The piece of the active leg's path the aircraft flies; none past its path.
+    std::optional<PathSegment> pieceUnderAircraft() const;
     // Points the active leg at the piece of its new path the aircraft flies on along as it flew
     // `flown`; false where none is.
     bool followPieceUnderAircraft(const PathSegment& flown);

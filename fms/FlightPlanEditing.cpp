@@ -492,6 +492,16 @@ bool fliesOnAlong(const PathSegment& flown, const PathSegment& drawn) {
 
 } // namespace
 
+std::optional<PathSegment> FlightPlan::pieceUnderAircraft() const {
+    if (activeLeg >= legs.size()) {
+        return std::nullopt;
+    }
+    const FlightPlanLeg& active = legs[activeLeg];
+    const std::vector<PathSegment>& drawn = active.drawnPath();
+    return active.segmentIndex < drawn.size() ? std::optional(drawn[active.segmentIndex])
+                                              : std::nullopt;
+}
+
 // The piece of the active leg the aircraft flies, found again on the leg's new path; false where
 // the new path no longer has it.
 bool FlightPlan::followPieceUnderAircraft(const PathSegment& flown) {
@@ -519,10 +529,7 @@ void FlightPlan::holdAt(std::size_t index, const HoldingPattern& hold,
     }
     const bool atActiveFix = index == activeLeg;
     const bool turningOverTheFix = atActiveFix && legsBeforeEdit().inTurnOut;
-    const std::vector<PathSegment>& drawn = legs[index].drawnPath();
-    const std::optional<PathSegment> flown = atActiveFix && legs[index].segmentIndex < drawn.size()
-                                                 ? std::optional(drawn[legs[index].segmentIndex])
-                                                 : std::nullopt;
+    const std::optional<PathSegment> flown = atActiveFix ? pieceUnderAircraft() : std::nullopt;
     FlightPlanLeg& leg = legs[index];
     leg.trmLeg.flyOver = false;
     leg.holding = hold;
@@ -676,10 +683,19 @@ void FlightPlan::setProcedureTurnEntries(std::size_t index, const ProcedureTurn&
               [&entered](FlightPlanLeg& leg) { leg.pcdrTurn = entered; });
 }
 
+// A fix flown over is reached another way than one flown by: the active fix made fly-over 5 nm
+// into the leg back to it after a DIRECT TO off the route, the leg was drawn anew from where it
+// began, 1.3 nm beside the aircraft, and flown 3.02 nm off. Where the piece flown is gone, the
+// leg is joined from the aircraft.
 void FlightPlan::makeFlyOver(std::size_t index, const FlightPlanContext& context) {
+    const ChangeScope scope(*this, PlanChangeReason::Edit);
+    const std::optional<PathSegment> flown = pieceUnderAircraft();
     changeLeg(
         index, PlanChangeReason::Edit, [](FlightPlanLeg& leg) { leg.trmLeg.flyOver = true; },
         &context);
+    if (flown && !followPieceUnderAircraft(*flown)) {
+        joinFromAircraft(context);
+    }
 }
 
 void FlightPlan::setConstraints(std::size_t index, const LegConstraints& entered,

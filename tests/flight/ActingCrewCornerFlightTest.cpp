@@ -89,9 +89,10 @@ std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
 // line to the fix a mile off, stood at 11.2 nm for 20 s (20265157). HDG far off with NAV armed at
 // FL280 in 65 kt, engaged 7.9 nm beside a leg drawn as two turns, in on one circle and out on
 // another: its turn in taken for its turn out, *LL11 counted as passed and sequenced 16.2 nm
-// from it (20265111).
-const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u,
-                                             20265064u, 20265157u, 20265111u};
+// from it (20265111). The active fix made fly-over at FL250 in 69 kt, 5 nm into the leg back to
+// it after DIRECT TO a point off the route (20265141).
+const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u,
+                                             20265157u, 20265111u, 20265141u};
 
 // The sanitized flights leave them to the route crews' tables, which fly the same code.
 std::vector<unsigned> highCornerEveryRunSeeds() {
@@ -108,11 +109,9 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewHighCornerSweepFlightTest,
 // Under the sanitizers the table flies none.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ActingCrewHighCornerSweepFlightTest);
 
-// The wide table's draws. Of the first 200, 5 fail: PROGRESS to the first fix 0.24-0.36 nm short
-// of what is flown, flying the first turn from the start at 500 kt over the ground, 1.07 nm off its
-// drawn path at ISA+25 in 75 kt (20265005, 20265016, 20265028, 20265126); a fix made fly-over at
-// FL250 in 69 kt, flown 3.59 nm off its drawn path with 21.2 nm flown where PROGRESS showed 7.0
-// (20265141).
+// The wide table's draws. Of the first 200, 4 fail: PROGRESS to the first fix 0.24-0.36 nm short
+// of what is flown, LNAV engaged in the first turn from the start at 500 kt over the ground,
+// 0.61-1.07 nm off its drawn path (20265005, 20265016, 20265028, 20265126).
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewHighCornerSweepFlightTest,
                          testing::ValuesIn(highCornerSeeds(20265001u, sweepDraws(0, 200))),
                          [](const auto& info) { return std::to_string(info.param); });

@@ -116,6 +116,10 @@ void Vnav::update(FlightPlan& plan, PerfInit& perfInit, const VnavPredictions& p
         return;
     }
     route = predictions.record.route;
+    predictionTime = predictions.record.time;
+    if (climbPredictionTime && *climbPredictionTime != predictionTime) {
+        climbPredictionTime.reset();
+    }
     targets = predictions.targets;
     state.distanceToConstraint = 0.0;
     state.distanceToTod = 0.0;
@@ -236,6 +240,9 @@ void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& in
             host.showDescentPage();
         } else if (inputs.altitude >=
                    static_cast<float>(cruise.altitude(perfInit)) - kCruiseReachedMargin) {
+            if (!perfInit.cruiseReached) {
+                climbPredictionTime = predictionTime;
+            }
             perfInit.cruiseReached = true;
             perfInit.climbDone = true;
             cruise.stepReached();
@@ -293,8 +300,13 @@ void Vnav::cruisePhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& i
     // descent from: CONFIRM INIT with the plan starting at the break before SVO placed it 74 nm
     // behind the aircraft, and the descent, begun at once, stayed begun after DIRECT TO SVO.
     const bool onRoute = !plan.legs[plan.activeLeg].isDiscontinuity();
+    // A top of descent below the level held is judged on a prediction made at that level: the
+    // last one made in the climb ended a climb that outran it at 34,700 ft, and the aircraft
+    // levelled at FL350 counted its top of descent as passed, 9 nm before the one predicted next.
+    const bool predictedAtLevel = !climbPredictionTime.has_value();
     if (onRoute &&
-        (toTod <= 0.0 || topOfDescentBehind(route, cruise.altitude(perfInit), inputs.altitude))) {
+        (toTod <= 0.0 || (predictedAtLevel &&
+                          topOfDescentBehind(route, cruise.altitude(perfInit), inputs.altitude)))) {
         perfInit.descentStarted = true;
         host.showDescentPage();
     }

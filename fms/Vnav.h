@@ -279,6 +279,10 @@ private:
     double overshootAtPartEnd = 0.0;
     // The path ahead is steeper than the descent flown can meet: "FLT PATH ANGLE TOO STEEP".
     bool descentOutOfReach = false;
+    // Simulation time (ms) of the prediction read this frame, and of the last one made in the
+    // climb while the cruise is still judged on it.
+    uint32_t predictionTime = 0;
+    std::optional<uint32_t> climbPredictionTime;
 };
 
 } // namespace tavi

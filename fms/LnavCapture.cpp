@@ -200,8 +200,12 @@ std::vector<PathSegment> LnavFrame::requiredTurnJoin(const FlightPlanLeg& active
 // flown as drawn; within 30 degrees the law's own capture is left to it.
 std::vector<PathSegment> LnavFrame::offPathJoin(const FlightPlanLeg& active) const {
     const std::optional<double> change = offCourse(active);
+    if (!change) {
+        return {};
+    }
+    // offCourse found the piece under the aircraft.
     const bool onTurn = active.drawnPath()[active.segmentIndex].turnDirection != kSegmentStraight;
-    if (!change || *change <= (onTurn ? kArcLawIntercept : kLawIntercept)) {
+    if (*change <= (onTurn ? kArcLawIntercept : kLawIntercept)) {
         return {};
     }
     return joinOntoStraights(active, active.segmentIndex, *change);

@@ -376,7 +376,7 @@ double FlightPlan::holdTurnSpeed(std::size_t index, const FlightPlanContext& con
     // was flown and PROGRESS stood at 11.0 nm for 20 s.
     const double selected = selectedTrueAirspeed(context);
     if (selected > 0.0) {
-        coming = std::max({present, std::min(coming, selected), selected});
+        coming = std::max(present, selected);
     }
     return index == activeLeg ? std::max(own, coming) + context.presentWindSpeed() : own;
 }

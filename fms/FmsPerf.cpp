@@ -103,9 +103,8 @@ float climbTimeRatio(float weight, float altitude, float isaDeviation) {
 
 // The fuel of a band in the air over the standard day's: the engines' flow at one corrected N1
 // grows with the square root of the air's temperature, and it is burned over the band's time.
-float climbFuelRatio(float weight, float altitude, float isaDeviation) {
-    return std::sqrt(temperatureRatio(altitude, isaDeviation)) *
-           climbTimeRatio(weight, altitude, isaDeviation);
+float climbFuelRatio(float timeRatio, float altitude, float isaDeviation) {
+    return std::sqrt(temperatureRatio(altitude, isaDeviation)) * timeRatio;
 }
 
 bool isValueCell(std::size_t index) {
@@ -203,7 +202,7 @@ void FmsPerf::climbStep(float weight, float speed, float altitude, float step, f
     const float scale = stepFraction(step) * std::sqrt(weightRatio(weight));
     const float slower = climbTimeRatio(weight, altitude + step, isaDeviation);
     fuel = tableValue(ClimbFuel, speed, top, readings) * scale *
-           climbFuelRatio(weight, altitude + step, isaDeviation);
+           climbFuelRatio(slower, altitude + step, isaDeviation);
     // The table's climb is a standard day's: a climb in hot air predicted at its pace would put
     // the top of climb, and the top of descent planned from it, far short of where they are flown.
     time = tableValue(ClimbTime, speed, top, readings) * scale * slower;
@@ -254,10 +253,10 @@ void FmsPerf::learnClimb(float weight, float speed, float altitude, float fuel, 
         return;
     const float rounded = nearestTenKnots(speed);
     const float scale = std::sqrt(weightRatio(weight));
+    const float slower = climbTimeRatio(weight, altitude, isaDeviation);
     learnBand(ClimbFuel, rounded, altitude,
-              fuel / scale / climbFuelRatio(weight, altitude, isaDeviation));
-    learnBand(ClimbTime, rounded, altitude,
-              time / scale / climbTimeRatio(weight, altitude, isaDeviation));
+              fuel / scale / climbFuelRatio(slower, altitude, isaDeviation));
+    learnBand(ClimbTime, rounded, altitude, time / scale / slower);
 }
 
 void FmsPerf::learnCruise(float weight, float speed, float altitude, float fuel,

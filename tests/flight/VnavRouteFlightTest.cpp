@@ -14,6 +14,7 @@
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "sim/Atmosphere.h"
+#include "sim/SimEngines.h"
 #include "support/CduInitialisation.h"
 #include "support/ConstrainedRoute.h"
 #include "support/FlightScenario.h"
@@ -21,6 +22,7 @@
 #include "support/NavFixtureFiles.h"
 #include "support/PassedTopsWatch.h"
 #include "support/SweepDraws.h"
+#include "support/TakeOff.h"
 #include "support/VnavCrew.h"
 #include "support/WindAloft.h"
 
@@ -62,6 +64,8 @@ constexpr double kRouteOnPathNm = 1.0;
 // stray from it up to the top of descent: ASEL's capture and ALT's hold.
 constexpr double kRouteNewLevelReached = 50.0;
 constexpr double kRouteNewLevelHeld = 100.0;
+// The preselect the crew sets before a take-off from the runway.
+constexpr int32_t kRouteTakeOffPreselect = 7000;
 
 struct PlannedFix {
     std::string ident;
@@ -99,12 +103,18 @@ struct VnavRouteCase {
     double originLatitude = 47.0;
     double originLongitude = 8.0;
     double originElevation = 1410.0;
+    // The runway the flight takes off from in TO/GA, with its heading; none where it starts 1,500
+    // ft above the origin.
+    std::string runway;
+    int32_t runwayHeading = 0;
     std::vector<PlannedFix> fixes;
     int32_t cruiseAltitude = 11000;
     // Knots of wind along the route (positive from behind) at the cruise altitude: the crew
     // types it on PERFORMANCE INIT with its altitude.
     double tailWind = 0.0;
     bool windTyped = true;
+    // Where the wind blows from (deg) instead of along the route.
+    std::optional<double> windFrom;
     // The sky's wind grows with height up to the cruise (windAloft), or is the same at every
     // height.
     bool windGrowsWithHeight = false;
@@ -241,7 +251,7 @@ protected:
         const double course =
             GcNav::courseBetween(c.fixes.front().latitude, c.fixes.front().longitude,
                                  c.fixes.back().latitude, c.fixes.back().longitude);
-        windFrom = c.tailWind >= 0.0 ? course + 180.0 : course;
+        windFrom = c.windFrom.value_or(c.tailWind >= 0.0 ? course + 180.0 : course);
         if (c.windGrowsWithHeight) {
             flight.simulator().atmosphere.setWindLayers(
                 windAloft(c.originElevation, c.cruiseAltitude, windFrom, std::fabs(c.tailWind)));
@@ -254,8 +264,15 @@ protected:
         const double heading =
             GcNav::courseBetween(c.originLatitude, c.originLongitude, c.fixes.front().latitude,
                                  c.fixes.front().longitude);
-        ASSERT_TRUE(route->flyOnto(profile, c.originLatitude, c.originLongitude,
-                                   c.originElevation + 1500.0, heading, 200.0));
+        if (c.runway.empty()) {
+            ASSERT_TRUE(route->flyOnto(profile, c.originLatitude, c.originLongitude,
+                                       c.originElevation + 1500.0, heading, 200.0));
+        } else {
+            ASSERT_TRUE(route->saveStandInTables(profile));
+            ASSERT_TRUE(flight.startOnRunway(c.origin, c.runway)) << c.runway;
+            ASSERT_TRUE(route->load());
+            flight.setAltitudePreselect(kRouteTakeOffPreselect);
+        }
         const char* refusal = route->enterWeightsAndCruise(c.cruiseAltitude);
         ASSERT_EQ(refusal, nullptr) << refusal;
         if (c.windTyped) {
@@ -270,10 +287,25 @@ protected:
             ASSERT_TRUE(route->typeIsaDeviation(c.isaDeviation)) << c.isaDeviation;
         }
         confirmPerformanceByKeys(fms());
+        if (!c.runway.empty()) {
+            ASSERT_NO_FATAL_FAILURE(
+                takeOffInToGa(flight, kRouteTakeOffPreselect, c.originElevation, c.runwayHeading));
+            flight.fd().selectNavigationSource(1, true);
+            flight.pressKey(kNavModeEvent);
+        }
         ASSERT_TRUE(fms().predictionsAvailable());
         lastActiveLeg = plan().activeLeg;
         crossingLeg = plan().activeLeg;
         crossings.resize(fixes.size());
+    }
+
+    // The flaps come up 1,000 ft above the field after a take-off from the runway.
+    void raiseFlapsWhenClear() {
+        const VnavRouteCase& c = GetParam();
+        if (!c.runway.empty() && !flapsUp && flight.altitudeFeet() > c.originElevation + 1000.0) {
+            flight.pressKey(kFlapsDecrementEvent);
+            flapsUp = true;
+        }
     }
 
     // Once a frame.
@@ -610,6 +642,7 @@ protected:
             7200.0, [&] { return plan().activeLeg > lastConstrained; },
             [this] {
                 crew.fly();
+                raiseFlapsWhenClear();
                 record();
             });
         ASSERT_TRUE(arrived) << c.name << ": stopped at " << routeDistance() << " nm, "
@@ -699,6 +732,7 @@ protected:
     }
 
     FlightScenario flight;
+    bool flapsUp = false;
     StandInProfile profile;
     std::vector<ConstrainedFix> fixes;
     std::vector<FixPassage> crossings;
@@ -878,6 +912,32 @@ INSTANTIATE_TEST_SUITE_P(
         zxorRoute("ZXOR FL110 KMT 9000B", 11000, "9000B", "6000", 0.0, true),
         zxorRoute("ZXOR FL150 KMT 9000B", 15000, "9000B", "6000", 0.0, true)})),
     caseName);
+
+// The take-off-and-route scenario's flight (scenarios/takeoff-and-route.scn) with a cruise: from
+// ZXOR runway 04 in TO/GA at the stand-in's weight with 5,000 lb a tank, wind 220/8 left untyped
+// on a standard day, flaps up 1,000 ft above the field, then VNAV's crew to FL150, or to FL110
+// with KMT AT OR BELOW 9000. From the runway the predictions count the whole climb; at FL150
+// VNAV's distance to the top of descent came back from 0 to 5.08 nm at the level-off, and at
+// FL110 the fuel to the top of descent was predicted 21 % short.
+VnavRouteCase zxorTakeOff(const std::string& name, int32_t cruise, const std::string& kmt) {
+    VnavRouteCase c = zxorRoute(name, cruise, kmt, "6000", 8.0, false);
+    c.runway = "04";
+    c.runwayHeading = 40;
+    c.windFrom = 220.0;
+    c.gallonsPerTank = 5000.0 / sim::SimEngines::kDefaultPoundsPerGallon;
+    return c;
+}
+
+// At FL150 the top of climb moves 1.27 nm in the level-off's last two minutes (1 allowed): the
+// capture's last 46 ft take 1.8 nm where the walk's level-off gives 0.6.
+INSTANTIATE_TEST_SUITE_P(ZxorTakeOff, VnavRouteFlight,
+                         testing::ValuesIn(tableRows(std::vector{
+                             zxorTakeOff("ZXOR 04 take-off FL110 KMT 9000B", 11000, "9000B")})),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(WideZxorTakeOff, VnavRouteFlight,
+                         testing::ValuesIn(wideTableRows(std::vector{
+                             zxorTakeOff("ZXOR 04 take-off FL150", 15000, "")})),
+                         caseName);
 
 // The route at FL110 with KMT AT OR BELOW 9000 in hot and cold air, ISA DEV typed or left as
 // the crew found it: the tables are measured on a standard day, and in air 25 deg C warmer the

@@ -74,12 +74,9 @@ public:
         return true;
     }
     // Performance tables measured on the stand-in on a standard day, as the perf file the
-    // simulator folder ships is built, then the aircraft in level flight at the start with the
-    // route loaded, the autopilot in ALT and LNAV flying the route at the speed; false when a
-    // step failed. Tables measured in the flight's own air would hide what the predictions make
-    // of the air they fly in.
-    bool flyOnto(const StandInProfile& profile, double latitude, double longitude, double altitude,
-                 double heading, double speed) {
+    // simulator folder ships is built; false when they were not saved. Tables measured in the
+    // flight's own air would hide what the predictions make of the air they fly in.
+    bool saveStandInTables(const StandInProfile& profile) {
         FmsPerf tables;
         sim::Atmosphere& air = flight.simulator().atmosphere;
         const double deviation = air.temperatureDeviation();
@@ -87,7 +84,13 @@ public:
         StandInPerformance::measure(flight.simulator(), tables, profile);
         air.setTemperatureDeviation(deviation);
         tables.setPath(flight.module.folder.path() / "Orvane/PerfDB/vosk300x.perf");
-        if (!tables.save()) {
+        return tables.save();
+    }
+    // Those tables, then the aircraft in level flight at the start with the route loaded, the
+    // autopilot in ALT and LNAV flying the route at the speed; false when a step failed.
+    bool flyOnto(const StandInProfile& profile, double latitude, double longitude, double altitude,
+                 double heading, double speed) {
+        if (!saveStandInTables(profile)) {
             return false;
         }
         flight.startInFlight(latitude, longitude, altitude, heading, speed);

@@ -12,15 +12,17 @@ namespace tavi::test {
 // Feet: the elevation of ZZAA, the field the take-off leaves from.
 inline constexpr double kTakeOffFieldElevation = 1410.0;
 
-// From ZZAA runway 09L with flaps 9: the flight director in TO/GA, the pilot rotating onto its
-// pitch bar, gear up, and the autopilot engaged in HDG at 500 ft above the field; the module
-// runs on the runway's threshold.
-inline void takeOffInToGa(FlightScenario& flight, int32_t preselect) {
+// From ZZAA runway 09L (or the field and runway heading given) with flaps 9: the flight director
+// in TO/GA, the pilot rotating onto its pitch bar, gear up, and the autopilot engaged in HDG at
+// 500 ft above the field; the module runs on the runway's threshold.
+inline void takeOffInToGa(FlightScenario& flight, int32_t preselect,
+                          double fieldElevation = kTakeOffFieldElevation,
+                          int32_t runwayHeading = 90) {
     constexpr double kTakeoffLeverAngle = 72.0;
     constexpr double kRotationSpeed = 135.0;
     flight.pressKey(kFlapsIncrementEvent);
     flight.setAltitudePreselect(preselect);
-    flight.setHeadingBug(90);
+    flight.setHeadingBug(runwayHeading);
     flight.pressKey(kFlightDirectorToggleEvent);
     flight.fly(0.5);
     flight.pressKey(kToGaEvent);
@@ -39,12 +41,12 @@ inline void takeOffInToGa(FlightScenario& flight, int32_t preselect) {
         [&] { flight.followPitchBar(); });
     ASSERT_TRUE(airborne);
     const bool gearUpHeight = flight.flyUntil(
-        30.0, [&] { return flight.altitudeFeet() > kTakeOffFieldElevation + 100.0; },
+        30.0, [&] { return flight.altitudeFeet() > fieldElevation + 100.0; },
         [&] { flight.followPitchBar(); });
     ASSERT_TRUE(gearUpHeight);
     flight.simulator().flight.setGearHandle(false);
     ASSERT_TRUE(flight.flyUntil(
-        60.0, [&] { return flight.altitudeFeet() > kTakeOffFieldElevation + 500.0; },
+        60.0, [&] { return flight.altitudeFeet() > fieldElevation + 500.0; },
         [&] { flight.followPitchBar(); }));
     flight.simulator().pilotEvent("AXIS_ELEVATOR_SET", 0);
     flight.pressAutopilotEngage();

@@ -657,6 +657,8 @@ const DepartureAirRow kDepartureAirWideRows[] = {
     {"Fl190WarmLightUnder", 19000, 15.0, 800.0, -4.0, false, true},
     {"Fl350CoolLightCruiseFirst", 35000, -10.0, 800.0, 0.0, true, true},
     {"Fl250MildHeavyVsOver", 25000, 5.0, 1600.0, 3.0, false, false},
+    // Where the descent began at the level-off with VNAV's deviation pinned at 9,999 ft.
+    {"Fl310TenDegreesWarm", 31000, 10.0, 1200.0, 0.0, false, true},
 };
 
 // The sanitized flights leave them to the departure's times read in the climb, which fly the same

@@ -411,5 +411,27 @@ INSTANTIATE_TEST_SUITE_P(Sweep, ShippedProcedureProfile, testing::ValuesIn(proce
                              return "draw" + std::to_string(info.param.draw);
                          });
 
+// ALVE1 from each runway at each cruise level in air 20 degrees warm, which the draws leave out:
+// there the distance flown along the route went back from 8.6 to 1.4 nm and PROGRESS 2's top of
+// climb jumped 22 nm. At FL150 the top of climb moves 1.05-1.15 nm in the level-off's last two
+// minutes (1 allowed); FL350 from runway 22 is out of reach, and where the climb meets the descent
+// moves from 28,600 to 32,000 ft, the top of climb 14.4 nm, as ALVEN is passed.
+std::vector<ProcedureDraw> alve1InWarmAir() {
+    std::vector<ProcedureDraw> draws;
+    for (const std::size_t runway : {0u, 1u}) {
+        for (const int32_t cruise : {15000, 25000, 35000}) {
+            const int draw = static_cast<int>(draws.size());
+            draws.push_back({draw, runway, cruise, 20, 1000.0});
+        }
+    }
+    return wideTableRows(draws);
+}
+
+INSTANTIATE_TEST_SUITE_P(WarmAlve1, ShippedProcedureProfile, testing::ValuesIn(alve1InWarmAir()),
+                         [](const testing::TestParamInfo<ProcedureDraw>& info) {
+                             return "runway" + std::to_string(info.param.procedure) + "FL" +
+                                    std::to_string(info.param.cruise / 100);
+                         });
+
 } // namespace
 } // namespace tavi::test

@@ -928,12 +928,18 @@ VnavRouteCase zxorTakeOff(const std::string& name, int32_t cruise, const std::st
     return c;
 }
 
+// The sanitized flights leave the take-off to the departures, which fly the same code.
+std::vector<VnavRouteCase> zxorTakeOffRows() {
+    if (firstDrawsOnly()) {
+        return {};
+    }
+    return {zxorTakeOff("ZXOR 04 take-off FL110 KMT 9000B", 11000, "9000B")};
+}
+
+INSTANTIATE_TEST_SUITE_P(ZxorTakeOff, VnavRouteFlight, testing::ValuesIn(zxorTakeOffRows()),
+                         caseName);
 // At FL150 the top of climb moves 1.27 nm in the level-off's last two minutes (1 allowed): the
 // capture's last 46 ft take 1.8 nm where the walk's level-off gives 0.6.
-INSTANTIATE_TEST_SUITE_P(ZxorTakeOff, VnavRouteFlight,
-                         testing::ValuesIn(tableRows(std::vector{
-                             zxorTakeOff("ZXOR 04 take-off FL110 KMT 9000B", 11000, "9000B")})),
-                         caseName);
 INSTANTIATE_TEST_SUITE_P(WideZxorTakeOff, VnavRouteFlight,
                          testing::ValuesIn(wideTableRows(std::vector{
                              zxorTakeOff("ZXOR 04 take-off FL150", 15000, "")})),

@@ -265,6 +265,11 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
         leg.path = startTurn->pieces;
     }
     Turn in = noTurnIn ? Turn{} : turnIn(k, handed);
+    // A turn in that passes over the fix its leg ends at and rolls out beyond it ends at the fix:
+    // rolled out 0.03-0.06 nm beyond a fix flown over, the path ran back to it at a corner of 174
+    // degrees.
+    const bool cutOverFix =
+        endsAtFix(k) && turnInPassesOverFix(k, in) && cutTurnInNearestFix(k, in).has_value();
     std::optional<LatLon> offLeg;
     if (in.hasArc) {
         offLeg = in.end;
@@ -280,7 +285,7 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
                       in.hasArc ? &in.afterFix : nullptr);
     }
     const bool turnsOut = !noTurnOut && !legs[k + 1].isArcLeg();
-    const bool noRoom = offLeg && noRoomToRejoin(k, pathStart, out, turnsOut);
+    const bool noRoom = !cutOverFix && offLeg && noRoomToRejoin(k, pathStart, out, turnsOut);
     std::vector<PathSegment> aimedPieces;
     const bool cornersOnly = offLeg && cornersBeforeTurnOut(k, pathStart, out, turnsOut);
     const bool aimed = (out.fromBeside || noRoom || cornersOnly) &&
@@ -293,7 +298,11 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
     // A fix flown over is flown over, wherever the turn in leaves the path, also where it ended
     // on the leg before, beside its fix: left there, the path cut across to the fix at corners
     // of 28-51 degrees.
-    const bool turnsBackToFix = endsBeside && in.hasArc && leg.trmLeg.flyOver;
+    // So is a last fix whose path, ended beside it, would end beyond the longest lead of a turn:
+    // gone on to abeam it, the path ended 0.08-0.18 nm beyond that lead.
+    const bool turnsBackToFix =
+        endsBeside && in.hasArc &&
+        (leg.trmLeg.flyOver || (lastBeforeBreak(k) && endsBeyondLongestLead(k, in.afterFix)));
     const std::optional<Turn> turnInGoesOn =
         goesOn || (endsBeside && !turnsBackToFix) ? cutTurnInNearestFix(k, in) : std::nullopt;
     const LatLon pathEnd = out.hasArc ? out.start : LatLon{fix.latitude, fix.longitude};
@@ -316,7 +325,7 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
         appendTurnBackToFix(leg, in.afterFix);
     } else if (endsBeside && in.hasArc && lastBeforeBreak(k)) {
         appendStraightToAbeam(leg, in.afterFix);
-    } else {
+    } else if (!cutOverFix) {
         appendRejoinAndStraight(k, pathStart, pathEnd, out.fromBeside);
     }
     leg.path.insert(leg.path.end(), out.flown.begin(), out.flown.end());

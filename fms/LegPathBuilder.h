@@ -143,6 +143,11 @@ private:
     // Cuts leg k's turn in where it passes nearest the leg's fix, when that is after its start
     // and before its end: the rest of the turn, which the next leg turns in by.
     std::optional<Turn> cutTurnInNearestFix(std::size_t k, Turn& in) const;
+    // Leg k's turn in passes over the leg's fix and rolls out beyond it.
+    bool turnInPassesOverFix(std::size_t k, const Turn& in) const;
+    // Leg k's path, ended where its turn in passes nearest the fix or gone on from the turn's end
+    // to abeam the fix, ends farther from the fix than the longest lead of a turn at its radius.
+    bool endsBeyondLongestLead(std::size_t k, const PathSegment& turnIn) const;
     // Gives leg k the next leg's path up to where it passes nearest leg k's fix, beside which
     // leg k's path went on.
     void passFixBeside(std::size_t k);

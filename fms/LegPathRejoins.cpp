@@ -72,20 +72,6 @@ Rejoin rejoinFrom(const LegOffset& offset, double radius, double intercept = kRe
     return rejoin;
 }
 
-// The rejoin at the least intercept angle, from the usual one up to the steepest, that ends on the
-// leg before `room` nm along it; the usual one where none does. Without room for the usual one
-// the rejoin was drawn as two corners, flown 1.05 nm outside at 400 kt.
-Rejoin rejoinWithin(const LegOffset& offset, double radius, double room) {
-    for (double intercept = kRejoinAngle; intercept <= kSteepestRejoinAngle;
-         intercept += kRejoinAngleStep) {
-        const Rejoin rejoin = rejoinFrom(offset, radius, intercept);
-        if (offset.along + rejoin.along() < room) {
-            return rejoin;
-        }
-    }
-    return rejoinFrom(offset, radius);
-}
-
 // Nautical miles along the leg where a straight from nearer beside it than the least offset
 // turned on joins it: at the near rejoin angle, or where the path ends, `endAlong`, if it gets
 // there first. At the intercept angle, a straight of 0.02 nm turned two corners of 30 degrees.
@@ -243,8 +229,11 @@ LandedRejoin landRejoinOnLeg(const Waypoint& legFrom, const Waypoint& fix,
     return landed;
 }
 
-// The rejoin onto the leg from `pathStart` beside it, at the least intercept that ends on the leg
-// before `endAlong` nm along it; none where none does.
+// The rejoin onto the leg from `pathStart` beside it, at the least intercept angle, from the usual
+// one up to the steepest, that ends on the leg before `endAlong` nm along it as landed there; the
+// usual one where none ends before it on the flat; none where none lands before it. Landed past
+// `endAlong` at the first angle that fitted on the flat, the path went back onto the leg at two
+// corners of 30 degrees with 5.6 nm of room left for a steeper rejoin.
 std::optional<LandedRejoin> rejoinBefore(const Waypoint& legFrom, const Waypoint& fix,
                                          const LegPathBuilder::LatLon& pathStart, double radius,
                                          double endAlong) {
@@ -254,12 +243,26 @@ std::optional<LandedRejoin> rejoinBefore(const Waypoint& legFrom, const Waypoint
     const double course = GcNav::courseAtFractionBetween(
         legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude,
         std::clamp(offset.along / span, 0.0, kInboundCourseFraction));
-    LandedRejoin landed =
-        landRejoinOnLeg(legFrom, fix, pathStart, rejoinWithin(offset, radius, endAlong), course);
-    if (landed.endAlong < endAlong) {
-        return landed;
+    const auto landedBefore = [&](const Rejoin& rejoin) -> std::optional<LandedRejoin> {
+        LandedRejoin landed = landRejoinOnLeg(legFrom, fix, pathStart, rejoin, course);
+        if (landed.endAlong < endAlong) {
+            return landed;
+        }
+        return std::nullopt;
+    };
+    bool fitsOnTheFlat = false;
+    for (double intercept = kRejoinAngle; intercept <= kSteepestRejoinAngle;
+         intercept += kRejoinAngleStep) {
+        const Rejoin rejoin = rejoinFrom(offset, radius, intercept);
+        if (offset.along + rejoin.along() >= endAlong) {
+            continue;
+        }
+        fitsOnTheFlat = true;
+        if (std::optional<LandedRejoin> landed = landedBefore(rejoin)) {
+            return landed;
+        }
     }
-    return std::nullopt;
+    return fitsOnTheFlat ? std::nullopt : landedBefore(rejoinFrom(offset, radius));
 }
 
 } // namespace
@@ -492,6 +495,35 @@ std::optional<LegPathBuilder::Turn> LegPathBuilder::cutTurnInNearestFix(std::siz
     in.end = rest.start;
     std::tie(in.afterFix, rest.afterFix) = splitPiece(arc, along);
     return rest;
+}
+
+bool LegPathBuilder::turnInPassesOverFix(std::size_t k, const Turn& in) const {
+    if (!in.hasArc || !in.hasAfterFix || !endsPastFix(k, in.end)) {
+        return false;
+    }
+    const Waypoint& f = legs[k].wpt;
+    const PathSegment& arc = in.afterFix;
+    const LatLon nearest =
+        pointAlong(arc, std::clamp(arc.alongTrack(f.latitude, f.longitude), 0.0, arc.length()));
+    return GcNav::distanceBetween(nearest.latitude, nearest.longitude, f.latitude, f.longitude) <=
+           kSameFixNm;
+}
+
+bool LegPathBuilder::endsBeyondLongestLead(std::size_t k, const PathSegment& turnIn) const {
+    const Waypoint& f = legs[k].wpt;
+    const double longestLead = turnIn.radius * kLongestLeadInRadii;
+    const double along = turnIn.alongTrack(f.latitude, f.longitude);
+    if (along > kLeastStraight && along < turnIn.length() - kLeastStraight) {
+        const LatLon nearest = pointAlong(turnIn, along);
+        return GcNav::distanceBetween(nearest.latitude, nearest.longitude, f.latitude,
+                                      f.longitude) > longestLead;
+    }
+    const GcNav end(turnIn.endLatitude, turnIn.endLongitude);
+    const double offCourse =
+        (end.courseTo(f.latitude, f.longitude) - trackAlong(turnIn, 1.0)) * kRadiansPerDegree;
+    const double toFix = end.distanceTo(f.latitude, f.longitude);
+    const double abeam = std::cos(offCourse) > 0.0 ? toFix * std::fabs(std::sin(offCourse)) : toFix;
+    return abeam > longestLead;
 }
 
 // The path of leg k went on beside its fix into the next leg's path: the pieces of that path up to

@@ -28,13 +28,15 @@ std::optional<LegPathBuilder::Turn> LegPathBuilder::turnAfterFlyOver(std::size_t
         legs[k + 1].isArcLeg() || leg.path.empty()) {
         return std::nullopt;
     }
-    const auto last = std::find_if(leg.path.rbegin(), leg.path.rend(), [](const PathSegment& p) {
-        return p.length() > kLeastStraight;
-    });
+    // A piece of a few feet into the fix has no course of its own: taken from one of 0.0004 nm
+    // after the turn in, the turn over the fix began 9 degrees off the track the path reached
+    // it on.
+    const auto last = std::find_if(leg.path.rbegin(), leg.path.rend(),
+                                   [](const PathSegment& p) { return p.length() > kSameFixNm; });
     const PathSegment& arriving = last == leg.path.rend() ? leg.path.back() : *last;
     const Waypoint& f = leg.wpt;
-    if (GcNav::distanceBetween(arriving.endLatitude, arriving.endLongitude, f.latitude,
-                               f.longitude) > kSameFixNm) {
+    if (GcNav::distanceBetween(leg.path.back().endLatitude, leg.path.back().endLongitude,
+                               f.latitude, f.longitude) > kSameFixNm) {
         return std::nullopt;
     }
     const double inbound =

@@ -571,7 +571,13 @@ TEST(LegPathProperty, AFixFlownOverIsReachedWhereTheTurnInEndsFarFromIt) {
 // fix, the fix within the turn's circle, went on round into the next leg's turn beside the fix and
 // ended 0.65 nm beyond the longest lead. A turn in ending a few feet beside a leg just short of
 // where a reversed turn out began on it was joined to that start, or rolled over along the leg's
-// course instead of the track it ended on, at corners of 7 to 10 degrees.
+// course instead of the track it ended on, at corners of 7 to 10 degrees. A turn onto a leg to a
+// fix flown over that passed over the fix and rolled out a few hundredths of a mile beyond it ran
+// back to the fix at 174 degrees. A rejoin on turns that fitted on the flat before the fix and
+// landed past it on the great circle left a straight at 30 degrees and back, where a steeper
+// rejoin had room. The turn over a fix flown over took its course from a piece of a few feet
+// into the fix, 9 degrees off the turn in. A last leg gone on to abeam its fix ended 0.15-0.18 nm
+// beyond the longest lead.
 TEST(LegPathProperty, SeededPlansThatBrokeARuleKeepEveryRule) {
     struct Row {
         const char* name;
@@ -648,6 +654,57 @@ TEST(LegPathProperty, SeededPlansThatBrokeARuleKeepEveryRule) {
           15380.0,
           208.0,
           94.0}},
+        {"+61 onto 6.9 nm to a fix flown over, rolled out 0.06 nm beyond it (174 deg)",
+         {{{0.0, 23.8},
+           {61.0, 6.9, true},
+           {154.0, 7.3},
+           {-146.0, 3.5},
+           {128.0, 25.5},
+           {106.0, 34.9},
+           {120.0, 1.6}},
+          13497.0,
+          495.0,
+          91.0}},
+        {"+116 onto 3 nm to a fix flown over, a few feet of straight into it (145 deg)",
+         {{{0.0, 34.3},
+           {-142.0, 7.4},
+           {-120.0, 12.0},
+           {-123.0, 6.4},
+           {-123.0, 25.0},
+           {116.0, 3.0, true},
+           {151.0, 2.8}},
+          21637.0,
+          160.0,
+          73.0}},
+        {"+44 onto 2.5 nm to a fix flown over, 0.0004 nm of straight into it (9 deg)",
+         {{{0.0, 20.5},
+           {124.0, 32.6},
+           {44.0, 2.5, true},
+           {117.0, 2.5},
+           {114.0, 25.9},
+           {128.0, 4.6},
+           {141.0, 6.7}},
+          14617.0,
+          338.0,
+          86.0}},
+        {"-172 onto 37.3 nm, turned over its fix 12.5 nm beside the leg (25 deg)",
+         {{{0.0, 39.1},
+           {-175.0, 4.9},
+           {-88.0, 33.5},
+           {118.0, 3.6},
+           {160.0, 2.0},
+           {-172.0, 37.3},
+           {0.0, 4.1}},
+          8129.0,
+          474.0,
+          98.0}},
+        {"last leg -83/15 after a loop, abeam its fix 0.15 nm beyond the lead",
+         {{{0.0, 36.6}, {-142.0, 1.7}, {-83.0, 15.0}}, 29425.0, 493.0, 79.0}},
+        {"last leg -145/10.3 after a loop, abeam its fix 0.18 nm beyond the lead",
+         {{{0.0, 18.0}, {-56.0, 35.3}, {148.0, 5.7}, {-102.0, 6.4}, {-139.0, 1.4}, {-145.0, 10.3}},
+          36834.0,
+          427.0,
+          7.0}},
     };
     AirborneContext context;
     for (const Row& row : rows) {

@@ -727,13 +727,10 @@ TEST_P(CruiseOutOfReach, TellsTheCrewAsTheDescentBeginsInTheClimb) {
     EXPECT_NE(told.find(Vnav::kCheckAltConstraint), std::string::npos) << told;
 }
 
-std::vector<int32_t> cruisesOutOfReach() {
-    std::vector<int32_t> cruises{31000};
-    cruises.resize(static_cast<std::size_t>(sweepDraws(0, 1)));
-    return cruises;
-}
+const int32_t kCruisesOutOfReach[] = {31000};
 
-INSTANTIATE_TEST_SUITE_P(Sweep, CruiseOutOfReach, testing::ValuesIn(cruisesOutOfReach()),
+INSTANTIATE_TEST_SUITE_P(Sweep, CruiseOutOfReach,
+                         testing::ValuesIn(wideTableRows(kCruisesOutOfReach)),
                          [](const testing::TestParamInfo<int32_t>& info) {
                              return "FL" + std::to_string(info.param / 100);
                          });
@@ -1023,7 +1020,7 @@ std::vector<ApproachAir> approachAirs() {
                                   {"Isa25Ahead30", 25.0, 40.0, 30.0},
                                   {"IsaAhead30", 0.0, 40.0, 30.0},
                                   {"IsaAhead15", 0.0, 40.0, 15.0}};
-    airs.resize(static_cast<std::size_t>(sweepDraws(2, 4)));
+    airs.resize(std::min(airs.size(), static_cast<std::size_t>(sweepDraws(2, 4))));
     return airs;
 }
 

@@ -491,6 +491,10 @@ private:
     // The course (degrees true) the hold of a leg is entered on.
     double holdArrivalCourse(std::size_t index) const;
     double holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const;
+    // The active leg's hold laid out anew by `layOut` while the aircraft flies its way round it:
+    // the aircraft goes on from where it is onto the new layout.
+    void rejoinActiveHoldAfter(const std::function<void()>& layOut,
+                               const FlightPlanContext& context);
     // Lays the legs' paths out afresh, those the frame needs at once, and measures where each leg
     // starts along them.
     void layOutPaths(const FlightPlanContext& context);

@@ -1103,11 +1103,16 @@ void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
                           holdTurnSpeed(activeLeg, context);
     const ChangeScope scope(*this, selected ? PlanChangeReason::SpeedSelected
                                             : PlanChangeReason::SpeedOutflown);
+    rejoinActiveHoldAfter([&] { layOutHold(activeLeg, context); }, context);
+}
+
+void FlightPlan::rejoinActiveHoldAfter(const std::function<void()>& layOut,
+                                       const FlightPlanContext& context) {
     const std::optional<HoldStretchFlown> flown =
-        holdStretchFlown(leg, holdArrivalCourse(activeLeg));
-    layOutHold(activeLeg, context);
+        holdStretchFlown(legs[activeLeg], holdArrivalCourse(activeLeg));
+    layOut();
     if (flown) {
-        rejoinHold(leg, *flown, holdArrivalCourse(activeLeg), context);
+        rejoinHold(legs[activeLeg], *flown, holdArrivalCourse(activeLeg), context);
     }
 }
 

@@ -111,7 +111,8 @@ Waypoint FlightPlan::presentPositionStart(const FlightPlanContext& context) {
 // flown) or else the shorter way, at the radius for the speed with the whole wind behind: drawn
 // from the start point straight to the fix, the turn was flown by the flight director's own law
 // beside the line the map showed.
-void FlightPlan::startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& context) {
+void FlightPlan::startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& context,
+                                 const std::optional<TurnGoingOn>& going) {
     leg.src = presentPositionStart(context);
     leg.startKind = kStartDirectTo;
     leg.aircraftStart.reset();
@@ -125,13 +126,15 @@ void FlightPlan::startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& co
     const double shorter = normalize180(bearing - *track);
     const int32_t asked = leg.trmLeg.turnDirection;
     bool right = shorter >= 0.0;
-    if ((asked == kTurnLeft || asked == kTurnRight) &&
-        std::fabs(shorter) > kRequiredTurnDoneWithin) {
+    if (going) {
+        right = going->right;
+    } else if ((asked == kTurnLeft || asked == kTurnRight) &&
+               std::fabs(shorter) > kRequiredTurnDoneWithin) {
         right = asked == kTurnRight;
     }
     const double turn = normalize360(right ? bearing - *track : *track - bearing);
     const double altitude = context.altitude();
-    const double speed = context.presentTrueAirspeed() +
+    const double speed = (going ? going->trueAirspeed : context.presentTrueAirspeed()) +
                          std::max(context.presentWindSpeed(), context.enteredWindSpeedAt(altitude));
     // At the bank limit's radius whatever the turn: the flight director's bank for a turn of a
     // fraction of a degree gave a radius of 315 nm, and a fix 0.8 nm ahead, inside that circle,
@@ -145,9 +148,12 @@ void FlightPlan::startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& co
         // other way the wings roll over into it: turned at once, a hold made at the active fix
         // as the aircraft rolled into the turn over it was flown back to 0.15 nm beside the path
         // and entered 0.47 nm outside.
+        // Wings already banked into a turn that goes on need no roll.
         const double against = right ? -context.presentRightBank() : context.presentRightBank();
-        const double rollIn =
-            turn >= kFullBankChange || against > kBankRolledOver ? speed * kRollInHours : 0.0;
+        const bool bankedInto = going && against < -kBankRolledOver;
+        const double rollIn = !bankedInto && (turn >= kFullBankChange || against > kBankRolledOver)
+                                  ? speed * kRollInHours
+                                  : 0.0;
         leg.aircraftStart = JoinStart{leg.src.latitude,
                                       leg.src.longitude,
                                       *track,

@@ -389,8 +389,16 @@ private:
 
     // The aircraft's position as the start of a leg flown direct from it.
     static Waypoint presentPositionStart(const FlightPlanContext& context);
-    // The leg starts at the aircraft, turning from its track onto the course to the fix.
-    static void startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& context);
+    // A turn the aircraft is in and goes on with where its leg is begun anew at the aircraft:
+    // its way, and the speed (kt true) it is drawn for.
+    struct TurnGoingOn {
+        bool right = false;
+        double trueAirspeed = 0.0;
+    };
+    // The leg starts at the aircraft, turning from its track onto the course to the fix; `going`
+    // keeps the way of the turn under way, at the radius for its speed.
+    static void startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& context,
+                                const std::optional<TurnGoingOn>& going = std::nullopt);
     // The active leg's turn onto the next begins behind the aircraft or within its roll-in ahead.
     bool turnOutBegunAtAircraft(const FlightPlanContext& context) const;
     // The plan's records and its count of legs.
@@ -462,6 +470,10 @@ private:
     // whether it did.
     bool joinWhereTurnsOutgrown(const std::vector<double>& before,
                                 const FlightPlanContext& context);
+    // Where the crew's selected speed has outgrown a turn the aircraft flies before the leg's
+    // turn out, that turn goes on from the aircraft at the new radius; whether it did.
+    bool turnInProgressFromAircraft(const std::vector<double>& before,
+                                    const FlightPlanContext& context);
     // The leg under the aircraft is laid out for a speed more than a step faster than before.
     bool turnsOutgrown(const std::vector<double>& before) const;
     // The next leg's first piece where it carries on the turn the active leg's path ends in: the
@@ -479,6 +491,10 @@ private:
     // The course (degrees true) the hold of a leg is entered on.
     double holdArrivalCourse(std::size_t index) const;
     double holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const;
+    // The active leg's hold laid out anew by `layOut` while the aircraft flies its way round it:
+    // the aircraft goes on from where it is onto the new layout.
+    void rejoinActiveHoldAfter(const std::function<void()>& layOut,
+                               const FlightPlanContext& context);
     // Lays the legs' paths out afresh, those the frame needs at once, and measures where each leg
     // starts along them.
     void layOutPaths(const FlightPlanContext& context);

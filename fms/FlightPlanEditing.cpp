@@ -531,10 +531,20 @@ void FlightPlan::holdAt(std::size_t index, const HoldingPattern& hold,
     const bool turningOverTheFix = atActiveFix && legsBeforeEdit().inTurnOut;
     const std::optional<PathSegment> flown = atActiveFix ? pieceUnderAircraft() : std::nullopt;
     FlightPlanLeg& leg = legs[index];
-    leg.trmLeg.flyOver = false;
-    leg.holding = hold;
-    leg.holdEntry.clear();
-    recalculate(context);
+    const auto layOut = [&] {
+        leg.trmLeg.flyOver = false;
+        leg.holding = hold;
+        leg.holdEntry.clear();
+        recalculate(context);
+    };
+    // A hold made again at the fix of the one being flown is laid out for the speed of the
+    // moment: the aircraft, on the way back to the fix at FL250 in 74 kt of wind, flew the last
+    // turn of the old entry 2.58 nm outside the new one, laid out 62 kt slower.
+    if (atActiveFix && leg.holding.entered != 0) {
+        rejoinActiveHoldAfter(layOut, context);
+        return;
+    }
+    layOut();
     if (turningOverTheFix || (flown && !followPieceUnderAircraft(*flown))) {
         joinFromAircraft(context);
     }

@@ -730,9 +730,11 @@ void FlightPlan::layOutForFlownSpeeds(const FlightPlanContext& context, PlanChan
             layOutHold(i, context);
         }
     }
-    // Only an aircraft faster than the leg's turns is joined from where it is.
+    // Only an aircraft faster than the leg's turns is joined from where it is, and a turn under
+    // way goes on from the aircraft only for the crew's selection.
     const bool joined =
-        reason == PlanChangeReason::SpeedOutflown && joinWhereTurnsOutgrown(before, context);
+        (reason == PlanChangeReason::SpeedOutflown && joinWhereTurnsOutgrown(before, context)) ||
+        (reason == PlanChangeReason::SpeedSelected && turnInProgressFromAircraft(before, context));
     const std::optional<FlightPlanLeg> drawnBefore =
         joined || !turnsOutgrown(before) ? std::nullopt : std::optional(legs[activeLeg]);
     speedsBeforeLayout = std::move(before);
@@ -774,6 +776,38 @@ bool FlightPlan::joinWhereTurnsOutgrown(const std::vector<double>& before,
     FlightPlanLeg joined = active;
     startAtAircraft(joined, context);
     if (!joined.aircraftStart || !fixAheadOfTurn(*joined.aircraftStart, joined.wpt)) {
+        return false;
+    }
+    active = std::move(joined);
+    active.segmentIndex = 0;
+    computeLeg(activeLeg, context);
+    return true;
+}
+
+// The crew's speed selected in a turn the leg opens with, the loop after a DIRECT TO the fix
+// behind, is flown round it at the new speed: a 305-degree loop drawn at 3.74 nm for 264 kt needed
+// 28 degrees of bank at the crew's 294 and the aircraft drifted 0.30 nm outside it. The selection
+// is the crew's change: the rest of that turn is drawn from the aircraft, on the way it turns, at
+// the radius of the speed selected, and on to the fix as a DIRECT TO draws it. The turn out is the
+// business of turnOnFromAircraft.
+bool FlightPlan::turnInProgressFromAircraft(const std::vector<double>& before,
+                                            const FlightPlanContext& context) {
+    if (activeLeg >= legs.size() || !context.airborne() || !turnsOutgrown(before)) {
+        return false;
+    }
+    FlightPlanLeg& active = legs[activeLeg];
+    const std::vector<PathSegment>& path = active.drawnPath();
+    const std::size_t flying = active.segmentIndex;
+    const bool courseJoined = active.aircraftStart && active.aircraftStart->courseAtFix;
+    if (flying + 1 >= path.size() || path[flying].turnDirection == kSegmentStraight ||
+        courseJoined || !active.isFixLeg() || active.isHoldLeg() || active.isArcLeg() ||
+        active.isProcedureTurnLeg() || active.orbit.active) {
+        return false;
+    }
+    FlightPlanLeg joined = active;
+    startAtAircraft(joined, context,
+                    TurnGoingOn{path[flying].turnDirection == kSegmentRightArc, active.speed});
+    if (!joined.aircraftStart) {
         return false;
     }
     active = std::move(joined);
@@ -1069,11 +1103,16 @@ void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
                           holdTurnSpeed(activeLeg, context);
     const ChangeScope scope(*this, selected ? PlanChangeReason::SpeedSelected
                                             : PlanChangeReason::SpeedOutflown);
+    rejoinActiveHoldAfter([&] { layOutHold(activeLeg, context); }, context);
+}
+
+void FlightPlan::rejoinActiveHoldAfter(const std::function<void()>& layOut,
+                                       const FlightPlanContext& context) {
     const std::optional<HoldStretchFlown> flown =
-        holdStretchFlown(leg, holdArrivalCourse(activeLeg));
-    layOutHold(activeLeg, context);
+        holdStretchFlown(legs[activeLeg], holdArrivalCourse(activeLeg));
+    layOut();
     if (flown) {
-        rejoinHold(leg, *flown, holdArrivalCourse(activeLeg), context);
+        rejoinHold(legs[activeLeg], *flown, holdArrivalCourse(activeLeg), context);
     }
 }
 

@@ -90,9 +90,12 @@ std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
 // FL280 in 65 kt, engaged 7.9 nm beside a leg drawn as two turns, in on one circle and out on
 // another: its turn in taken for its turn out, *LL11 counted as passed and sequenced 16.2 nm
 // from it (20265111). The active fix made fly-over at FL250 in 69 kt, 5 nm into the leg back to
-// it after DIRECT TO a point off the route (20265141).
+// it after DIRECT TO a point off the route (20265141). A hold at the present position at FL250
+// in 74 kt, left by EXIT HOLD, then HOLD made again at its fix on the way back round to it: laid
+// out for the speed 62 kt slower by then, the entry's last turn moved 2.58 nm in under the
+// aircraft; the rest of the entry is drawn from the aircraft (20265237).
 const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u,
-                                             20265157u, 20265111u, 20265141u};
+                                             20265157u, 20265111u, 20265141u, 20265237u};
 
 // The sanitized flights leave them to the route crews' tables, which fly the same code.
 std::vector<unsigned> highCornerEveryRunSeeds() {

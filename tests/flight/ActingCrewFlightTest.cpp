@@ -234,9 +234,13 @@ TEST_P(ActingCrewPatternsSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // that turn and flew 0.36 nm more than PROGRESS showed (20263100). A hold at the fix left by EXIT
 // HOLD, then a speed-up by 30 kt on the way back round to the fix: the racetrack, drawn anew step
 // by step as the speed came up, grew as fast as it was flown and PROGRESS stood at 11.0 nm; it
-// is laid out once for the speed selected (20263011).
+// is laid out once for the speed selected (20263011). DIRECT TO the fix behind, then a speed-up
+// from 264 to 294 kt part-way round the 305-degree loop back to it, drawn at 3.74 nm for the
+// slower speed: the rest of the loop is drawn from the aircraft for the speed selected; kept, it
+// asked for 28 degrees of bank and was flown 0.30 nm outside, 0.32 nm more than PROGRESS showed
+// (20263127).
 const unsigned kPatternsEveryRunSeeds[] = {20263217u, 20263205u, 20263102u, 20263056u,
-                                           20263232u, 20263100u, 20263011u};
+                                           20263232u, 20263100u, 20263011u, 20263127u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewPatternsSweepFlightTest,
                          testing::ValuesIn(tableRows(kPatternsEveryRunSeeds)),

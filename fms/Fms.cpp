@@ -803,6 +803,7 @@ void Fms::updateFuelPredictions() {
     readSpeedEnvelope();
     if (adc) {
         readSensedAir(*adc, inputs);
+        inputs.indicatedAirspeed = adc->indicatedAirspeed;
     }
     if (ahrs) {
         inputs.verticalSpeed = ahrs->unit(1).verticalSpeed;

@@ -155,6 +155,7 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
     routeInputs.fuelInTanks = inputs.fuelInTanks;
     routeInputs.altitude = inputs.altitude;
     routeInputs.verticalSpeed = inputs.verticalSpeed;
+    routeInputs.indicatedAirspeed = inputs.indicatedAirspeed;
     routeInputs.levelOff = inputs.levelOff;
     routeInputs.activeLegFlown = inputs.activeLegFlown;
     routeInputs.joinMiles = inputs.joinMiles;

@@ -40,6 +40,8 @@ public:
         float joinMiles = 0.0f;
         // Pounds in the two main tanks now.
         float fuelInTanks = 0.0f;
+        // Knots the aircraft flies now.
+        float indicatedAirspeed = 0.0f;
         // The wind and the air's temperature over the standard day (deg C) the air data measure
         // now.
         PerfWind sensedWind;

@@ -1015,6 +1015,7 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
         if (perfInit.cruiseReached && !changingLevel) {
             altitude = cruiseAltitude;
         }
+        const bool cruisingHere = aircraftOnLeg && perfInit.cruiseReached && !changingLevel;
         LegPrediction part;
         if (changingLevel && d > 0.0f) {
             const float used = changeLevel(i, altitude, cruiseAltitude, d, from, weight, part);
@@ -1027,9 +1028,21 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
             }
         }
         if (routeDistance < tocDistance && !perfInit.cruiseReached && flownPastToc <= 0.0f) {
-            part.fuel =
-                topOfClimbSpeedChangeFuel(i, cruiseAltitude, tocDistance, todDistance, weight);
+            const float climbSpeed =
+                schedule.onLeg(i).climbSpeedAt(cruiseAltitude, elevation, tocDistance);
+            part.fuel = cruiseSpeedChangeFuel(i, cruiseAltitude, climbSpeed, tocDistance,
+                                              todDistance, weight);
             weight -= part.fuel;
+        } else if (cruisingHere && setting.airborne && setting.indicatedAirspeed > 0.0f) {
+            // The aircraft flies the cruise at another speed than the cruise's: levelled off at
+            // the climb's, or placed there. Priced at the cruise's speed alone, 16 kt given back
+            // at idle over the last 91 s of a cruise at FL300 came out at 90 lb for 75 burned.
+            // Given back on the active leg, it saves no more than idle does over what is left
+            // of it, so the leg never burns less than nothing.
+            const float change = cruiseSpeedChangeFuel(i, cruiseAltitude, setting.indicatedAirspeed,
+                                                       from, end, weight);
+            part.fuel += change;
+            weight -= change;
         }
         const double step = setting.stepClimb.distance;
         if (d > 0.0f && setting.stepClimb.flown() && step >= from && step < from + d) {
@@ -1050,30 +1063,29 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
     }
 }
 
-// At the top of climb the climb's speed gives way to the cruise's. Slowing down, the engines go
-// back towards idle and save on level flight only while the aircraft cruises: a top of descent
-// soon after the top of climb ends the cruise before the speed is given back, and the descent
-// flies on from the climb's speed. Priced in full whatever the cruise's length, the 0.5 nm between
-// the tops of a short route at FL155 saved 19 lb that were never saved, and the fuel from the last
-// fix of the climb to the top of descent came out at 162 lb for the 183 burned.
-float RoutePredictionWalks::topOfClimbSpeedChangeFuel(std::size_t index, float cruiseAltitude,
-                                                      float tocDistance, float todDistance,
-                                                      float weight) const {
+// At the top of climb the climb's speed gives way to the cruise's, and in the cruise the speed
+// flown now does. Slowing down, the engines go back towards idle and save on level flight only
+// while the aircraft cruises: a top of descent soon after ends the cruise before the speed is
+// given back, and the descent flies on from the faster speed. Priced in full whatever the
+// cruise's length, the 0.5 nm between the tops of a short route at FL155 saved 19 lb that were
+// never saved, and the fuel from the last fix of the climb to the top of descent came out at 162
+// lb for the 183 burned.
+float RoutePredictionWalks::cruiseSpeedChangeFuel(std::size_t index, float cruiseAltitude,
+                                                  float fromSpeed, float from, float until,
+                                                  float weight) const {
     const PlanSpeedSchedule onLeg = schedule.onLeg(index);
     const float cruiseSpeed = onLeg.cruiseSpeedAt(cruiseAltitude);
-    const float change = perf.speedChangeFuel(
-        weight, cruiseAltitude, onLeg.climbSpeedAt(cruiseAltitude, elevation, tocDistance),
-        cruiseSpeed, setting.conditions);
+    const float change =
+        perf.speedChangeFuel(weight, cruiseAltitude, fromSpeed, cruiseSpeed, setting.conditions);
     if (!(change < 0.0f)) {
         return change;
     }
     const PerfConditions& air = setting.conditions;
-    const float groundSpeed = air.groundSpeed(cruiseSpeed, cruiseAltitude,
-                                              trackOnLeg(index, tocDistance - legStart(index)),
-                                              air.windAt(cruiseAltitude));
-    const float seconds = groundSpeed > 0.0f
-                              ? std::max(todDistance - tocDistance, 0.0f) / groundSpeed * 3600.0f
-                              : 0.0f;
+    const float groundSpeed =
+        air.groundSpeed(cruiseSpeed, cruiseAltitude, trackOnLeg(index, from - legStart(index)),
+                        air.windAt(cruiseAltitude));
+    const float seconds =
+        groundSpeed > 0.0f ? std::max(until - from, 0.0f) / groundSpeed * 3600.0f : 0.0f;
     const float level = perf.cruiseFuelFlow(weight, cruiseSpeed, cruiseAltitude,
                                             air.isaDeviationAt(cruiseAltitude), air.readings) *
                         seconds / 60.0f;

@@ -44,6 +44,8 @@ public:
         float joinMiles = 0.0f;
         // Feet a minute the aircraft climbs now (negative descending).
         float verticalSpeed = 0.0f;
+        // Knots the aircraft flies now; 0 where unknown.
+        float indicatedAirspeed = 0.0f;
         // How the autopilot levels off at the top of climb; the climb tables alone without it.
         std::optional<AltitudeLevelOff> levelOff;
         float descentAngle = 3.0f;
@@ -183,10 +185,10 @@ private:
     // the miles it used.
     float changeLevel(std::size_t index, float& altitude, float cruiseAltitude, float distance,
                       float routeDistance, float& weight, LegPrediction& part) const;
-    // Pounds the change from the climb's speed to the cruise's at the top of climb on leg index
-    // costs (negative: saves) over the cruise up to the top of descent.
-    float topOfClimbSpeedChangeFuel(std::size_t index, float cruiseAltitude, float tocDistance,
-                                    float todDistance, float weight) const;
+    // Pounds the change from a speed to the cruise's at route distance from on leg index costs
+    // (negative: saves) over the cruise up to route distance until.
+    float cruiseSpeedChangeFuel(std::size_t index, float cruiseAltitude, float fromSpeed,
+                                float from, float until, float weight) const;
     // Pounds burned descending from one altitude to another in that many seconds at the cruise's
     // speed.
     float heldSpeedDescentFuel(const PerfSpeedSchedule& onLeg, float from, float to, float weight,

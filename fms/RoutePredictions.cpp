@@ -191,6 +191,7 @@ RoutePredictions::walkSetting(float cruiseAltitude, const Inputs& inputs, PerfRe
     setting.joinMiles = inputs.joinMiles;
     setting.airborne = inputs.airborne;
     setting.verticalSpeed = inputs.verticalSpeed;
+    setting.indicatedAirspeed = inputs.indicatedAirspeed;
     setting.levelOff = inputs.levelOff;
     setting.descentAngle = static_cast<float>(perfInit.descentAngle());
     setting.grossWeight = static_cast<float>(perfInit.grossWeight());

@@ -38,6 +38,8 @@ public:
         float joinMiles = 0.0f;
         // Feet a minute, up positive.
         float verticalSpeed = 0.0f;
+        // Knots the aircraft flies now.
+        float indicatedAirspeed = 0.0f;
         // How the autopilot levels off at the top of climb; the climb tables alone without it.
         std::optional<AltitudeLevelOff> levelOff;
         // The descent schedule's airspeed and Mach: above the speed limit the descent keeps a

@@ -263,8 +263,8 @@ TEST_P(DescentAirFlight, ReshapesOnlyTheLegsAheadForTheAirAndTheCrewsSpeed) {
 
 // Every run flies the first route's three temperatures, two rows of the steep route (one with the
 // crew 7 kt over the command: below 8,000 ft the overspeed protection's 248 kt, where only the
-// speed brakes steepen the descent), one of the turning route and the steep route from FL240; the
-// other rows fly in the wide tables.
+// speed brakes steepen the descent), one of the turning route and the steep route from FL240 and
+// FL300; the other rows fly in the wide tables.
 const DescentAirRow kDescentAirRows[] = {
     {"StandardDay", kWarmAirRoute, 0.0, 0.0, false},
     {"TenDegreesWarm", kWarmAirRoute, 10.0, 0.0, false},
@@ -274,6 +274,10 @@ const DescentAirRow kDescentAirRows[] = {
     {"SteepTenDegreesWarmSevenKnotsOver", kSteepDescentRoute, 10.0, 7.0, true},
     {"TurnsEightKnotsOverInAStrongWindAloft", kTurningRoute, 10.0, 8.0, false, 90.0},
     {"SteepFromFl240FifteenDegreesWarm", kSteepDescentRoute, 15.0, 0.0, true, 0.0, 24000},
+    // The cruise to the top of descent flown slowing down at idle from the 270 kt the aircraft
+    // starts at to the cruise's 227 kt: priced at the cruise's speed alone it came out at 90 lb
+    // for the 75 burned.
+    {"SteepFromFl300StandardDay", kSteepDescentRoute, 0.0, 0.0, true, 0.0, 30000},
 };
 
 const DescentAirRow kSteepDescentRows[] = {
@@ -286,9 +290,7 @@ const DescentAirRow kSteepDescentRows[] = {
     {"TurnsTenKnotsOverInTheColdWithAStrongWindAloft", kTurningRoute, -20.0, 10.0, false, 90.0},
     {"TurnsTenKnotsOverInHotAirWithAStrongWindAloft", kTurningRoute, 25.0, 10.0, false, 90.0},
     // Between the drawn corners, a few knots under the command, and from other cruise levels (from
-    // FL320 the cruise lasts seconds). From FL300 the 90 s of cruise to the top of descent are
-    // flown as predicted to the second, but on 71-75 lb of fuel where 89-90 lb were predicted,
-    // 19-26 % more; from FL280 the same route's cruise is predicted within 5 %.
+    // FL320 the cruise lasts seconds; from FL300 it is flown slowing down, as every run's row).
     {"FifteenDegreesWarm", kWarmAirRoute, 15.0, 0.0, false},
     {"TenDegreesCold", kWarmAirRoute, -10.0, 0.0, false},
     {"FifteenDegreesWarmFourKnotsOver", kWarmAirRoute, 15.0, 4.0, false},
@@ -300,7 +302,6 @@ const DescentAirRow kSteepDescentRows[] = {
      20000},
     {"SteepFromFl300TenDegreesColdFiveKnotsUnder", kSteepDescentRoute, -10.0, -5.0, true, 0.0,
      30000},
-    {"SteepFromFl300StandardDay", kSteepDescentRoute, 0.0, 0.0, true, 0.0, 30000},
     {"SteepFromFl300TenDegreesCold", kSteepDescentRoute, -10.0, 0.0, true, 0.0, 30000},
     {"SteepFromFl320TenDegreesWarm", kSteepDescentRoute, 10.0, 0.0, false, 0.0, 32000},
     {"TurnsFromFl240FifteenDegreesWarmInAWindAloft", kTurningRoute, 15.0, 0.0, false, 60.0, 24000},

@@ -1010,6 +1010,35 @@ TEST_F(RoutePrediction, InCruiseTheLegsBehindCountNoTimeOrFuel) {
     EXPECT_LT(plan.predictedEndFuel(), 7000.0f);
 }
 
+// In the cruise the aircraft may fly another speed than the cruise's (levelled off at the
+// climb's, or the crew back from its own): the speed is given back or gained on the active leg.
+// Slowing saves on level flight, never more than idle saves over the cruise left; speeding up
+// costs; unknown, or the cruise's own, it changes nothing.
+TEST_F(RoutePrediction, InCruiseTheSpeedFlownNowGoesToTheCruisesOnTheActiveLeg) {
+    struct Case {
+        const char* name;
+        float overCruise;
+        int sign;
+    };
+    const PerfPrediction atCruise = predictInCruiseOnLegFive();
+    const float cruiseSpeed = schedule.cruiseSpeedAt(31000.0f);
+    ASSERT_GT(cruiseSpeed, 200.0f);
+    inputs.indicatedAirspeed = cruiseSpeed;
+    EXPECT_FLOAT_EQ(predictInCruiseOnLegFive()[PerfPrediction::TodFuel],
+                    atCruise[PerfPrediction::TodFuel]);
+    for (const Case& c : {Case{"faster", 30.0f, -1}, Case{"slower", -30.0f, 1}}) {
+        inputs.indicatedAirspeed = cruiseSpeed + c.overCruise;
+        const PerfPrediction prediction = predictInCruiseOnLegFive();
+        expectSound(prediction, plan);
+        const float change =
+            prediction[PerfPrediction::TodFuel] - atCruise[PerfPrediction::TodFuel];
+        EXPECT_GT(change * static_cast<float>(c.sign), 1.0f) << c.name;
+        EXPECT_LT(std::fabs(change), 0.2f * atCruise[PerfPrediction::TodFuel]) << c.name;
+        EXPECT_FLOAT_EQ(prediction[PerfPrediction::TodTime], atCruise[PerfPrediction::TodTime])
+            << c.name;
+    }
+}
+
 // ATC's lower level given near the top of descent: the fixes passed on the way down to it were
 // crossed above it, the last one at the level, and the next fix is the descent's. The descent
 // still starts from the new level ahead of the aircraft, 3 degrees above the destination: walked

@@ -1141,7 +1141,9 @@ void FlightDirector::flyLateralLaw(FdLateralMode law) {
 }
 
 // With the FMS as the coupled source an armed LNAV engages once the aircraft is on the active
-// leg within a quarter of a mile of its path, or within the lead of the turn onto it; the radio
+// leg within a quarter of a mile of its path, or within the lead of the turn onto it, wherever
+// the drawn path runs: held to the miles along the line between the leg's fixes, NAV armed on a
+// loop drawn beyond the fix stayed armed 53 s within 0.2 nm of it, and never engaged; the radio
 // modes give way to it. It engages as well where LNAV finds the aircraft on the turn out of the
 // leg, beside the turn and not closing on it: held to the quarter mile, NAV pressed inside a
 // turn's lead stayed armed for good while the aircraft flew on away from the route.
@@ -1163,7 +1165,7 @@ void FlightDirector::updateLnavArmingAndCapture() {
     }
     const LnavState* state = lnav();
     const std::optional<double> legDistance = activeLegDistance();
-    const bool atPath = legDistance && state && state->legAlongTrack <= *legDistance &&
+    const bool atPath = legDistance && state && state->legAhead &&
                         std::fabs(state->crossTrackError) < lnavCaptureCrossTrack(*state);
     if (lateral.armed == FdLateralMode::Lnav && state && state->valid && legDistance &&
         (atPath || state->joinsFromTurnOut)) {

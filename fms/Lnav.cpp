@@ -34,7 +34,7 @@ void LnavFrame::update() {
     }
     s.valid = true;
     s.legAlongTrack = 0.0;
-    s.pathValid = s.arcSteering = s.discontinuity = s.joinsFromTurnOut = false;
+    s.pathValid = s.arcSteering = s.discontinuity = s.joinsFromTurnOut = s.legAhead = false;
     host.checkBaroSet();
     if (plan.activeLeg >= plan.legCount()) {
         s.valid = false;
@@ -82,7 +82,15 @@ void LnavFrame::update() {
         s.joinsFromTurnOut = !host.lnavEngaged() && joinsFromTurnOut(leg());
         pathLeg = true;
     }
-    finishLeg(index, plan.activeLeg != index, pathLeg);
+    const bool sequenced = plan.activeLeg != index;
+    if (plan.activeLeg < plan.legCount()) {
+        s.legAhead = pathLeg ? sequenced || onDrawnPath(leg()) : s.legAlongTrack <= leg().distance;
+    }
+    finishLeg(index, sequenced, pathLeg);
+}
+
+bool LnavFrame::onDrawnPath(const FlightPlanLeg& active) const {
+    return active.segmentIndex < active.drawnPath().size() && !passedPathEnd;
 }
 
 // NAV pressed on a heading leg the crew flies to intercept the course to the next fix ends the

@@ -132,6 +132,8 @@ private:
     // each steered its own way: the leg is flown along its path's pieces.
     bool flownOnItsPath(const FlightPlanLeg& active) const;
     void keepJoin(const FlightPlanLeg& active);
+    // Abeam a piece of the leg's drawn path this frame, not past its end.
+    bool onDrawnPath(const FlightPlanLeg& active) const;
     // The straight piece of the active leg's path the aircraft is on, in the air; null on an arc
     // or past the path.
     const PathSegment* straightUnderAircraft(const FlightPlanLeg& active) const;

@@ -46,6 +46,11 @@ struct LnavState {
     // it will never come to the leg's path, and LNAV engaged here joins the next leg from the
     // aircraft. An armed NAV engages.
     bool joinsFromTurnOut = false;
+    // The aircraft has not passed the end of the active leg: abeam a piece of its drawn path, or
+    // short of its fix on a leg steered otherwise. A drawn path that loops or turns beyond the
+    // line between the leg's fixes is still ahead where the miles along that line exceed the
+    // leg's length.
+    bool legAhead = false;
     // The active fix; empty for legs the pilot ends.
     std::string ident;
 };

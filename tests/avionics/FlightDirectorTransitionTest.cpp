@@ -248,6 +248,7 @@ const auto backCourse = [](FlightDirectorBench& b) {
 };
 const auto validLnav = [](FlightDirectorBench& b) {
     b.fms.lnav.valid = true;
+    b.fms.lnav.legAhead = true;
 };
 const auto preselect9000 = [](FlightDirectorBench& b) {
     b.setPreselect(9000.0f);

@@ -4,6 +4,7 @@
 // lead engages and joins the route. The acting crew's actions, taken at the start of a chosen
 // route; the flight monitor rides along.
 #include "support/ActingCrew.h"
+#include "support/SweepDraws.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -95,36 +96,40 @@ class NavInsideTurnLeadFlight : public NavArmedCrewFlight,
 
 // HDG on the track flown, then NAV pressed between the start of the drawn turn at the first fix
 // and the fix: the aircraft flies on straight beside the turn, which curves away from it. LNAV
-// engages there and joins the next leg from the aircraft; NAV armed for good, the aircraft flew
-// on 62.6 nm off after 10 minutes without a word.
+// engages there and flies the turn or joins the next leg from the aircraft; NAV armed for good,
+// the aircraft flew on 62.6 nm off after 10 minutes without a word. The flight monitor fails a
+// flight whose armed NAV stays armed on the drawn path.
 TEST_P(NavInsideTurnLeadFlight, LnavEngagesAndJoinsTheRoute) {
     const InsideLeadRow& row = GetParam();
     const ActingCrewDraw draw = drawOfRow(row);
     ASSERT_NO_FATAL_FAILURE(setUp(draw));
     const std::string fix = activeFix();
     beginAction(CrewAction::NavInsideTurnLead);
-    ASSERT_NO_FATAL_FAILURE(navInsideTurnLead(row.share));
-    ASSERT_NE(activeFix(), fix) << "the fix inside whose turn NAV was pressed is passed";
+    bool pressed = false;
+    ASSERT_NO_FATAL_FAILURE(pressed = navInsideTurnLead(row.share));
+    ASSERT_TRUE(pressed) << "NAV pressed inside the lead of the turn at " << fix;
     flyOnJudgedInLnav(draw, 300.0);
+    EXPECT_NE(activeFix(), fix) << "the fix inside whose turn NAV was pressed is passed";
+}
+
+// The first leg long enough for LNAV to settle on it before the turn's lead, however wide.
+std::vector<TypedLeg> turnAtFirstFix(double change) {
+    return {{0.0, 40.0}, {change, 15.0}, {change > 0.0 ? -40.0 : 40.0, 15.0}};
+}
+
+InsideLeadRow insideLeadRow(const char* name, double change, bool fast, double share) {
+    return {{name, turnAtFirstFix(change), fast ? 300.0 : 220.0, fast ? 33000.0 : 6000.0,
+             fast ? 250.0 : 128.0, fast ? 60.0 : 20.0},
+            share};
 }
 
 // A +146-degree turn at FL280, 281 kt, wind 128/54, pressed half and seven tenths of the way in;
 // a 60-degree turn pressed half way in, where the aircraft is a fraction of a mile outside it.
+// Turns from 20 to 165 degrees either way at 220 kt at 6,000 ft and at 300 kt at FL330 in a
+// wind of 60 kt, a little, half or most of the way in.
 const InsideLeadRow kInsideLeadRows[] = {
-    {{"HalfIntoAReversal",
-      {{0.0, 20.0}, {146.0, 15.0}, {-60.0, 15.0}},
-      281.0,
-      28000.0,
-      128.0,
-      54.0},
-     0.5},
-    {{"DeepIntoAReversal",
-      {{0.0, 20.0}, {146.0, 15.0}, {-60.0, 15.0}},
-      281.0,
-      28000.0,
-      128.0,
-      54.0},
-     0.7},
+    {{"HalfIntoAReversal", turnAtFirstFix(146.0), 281.0, 28000.0, 128.0, 54.0}, 0.5},
+    {{"DeepIntoAReversal", turnAtFirstFix(146.0), 281.0, 28000.0, 128.0, 54.0}, 0.7},
     {{"HalfIntoAQuarterTurn",
       {{0.0, 20.0}, {60.0, 15.0}, {-40.0, 15.0}},
       281.0,
@@ -132,9 +137,30 @@ const InsideLeadRow kInsideLeadRows[] = {
       128.0,
       54.0},
      0.5},
+    insideLeadRow("SmallTurnSlow", 20.0, false, 0.5),
+    insideLeadRow("RightAngleFast", -90.0, true, 0.3),
+    insideLeadRow("BeyondAReversalSlow", -165.0, false, 0.6),
+    insideLeadRow("LargeTurnFast", 140.0, true, 0.7),
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, NavInsideTurnLeadFlight, testing::ValuesIn(kInsideLeadRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The other sizes, sides, speeds and shares, in the wide tables.
+const InsideLeadRow kWideInsideLeadRows[] = {
+    insideLeadRow("SmallTurnFast", -20.0, true, 0.2),
+    insideLeadRow("QuarterTurnSlow", -60.0, false, 0.7),
+    insideLeadRow("RightAngleSlow", 90.0, false, 0.5),
+    insideLeadRow("LargeTurnSlow", -140.0, false, 0.2),
+    insideLeadRow("ReversalFast", -150.0, true, 0.5),
+    insideLeadRow("BeyondAReversalFast", 165.0, true, 0.3),
+    insideLeadRow("ReversalSlowDeep", 150.0, false, 0.9),
+    insideLeadRow("QuarterTurnFastEarly", 60.0, true, 0.05),
+    {{"HalfIntoAQuarterTurnAfterALongLeg", turnAtFirstFix(60.0), 281.0, 28000.0, 128.0, 54.0}, 0.5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Wide, NavInsideTurnLeadFlight,
+                         testing::ValuesIn(wideTableRows(kWideInsideLeadRows)),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ShortLegAfterAReversalRow : ChosenRoute {

@@ -1093,42 +1093,78 @@ protected:
         return turn;
     }
 
-    // HDG on the heading flown, then NAV pressed between the drawn turn's start and the fix:
-    // LNAV engages on the path it left a moment ago and flies the turn.
+    // HDG on the heading flown along the leg's straight, then NAV pressed between the drawn
+    // turn's start and the fix: LNAV engages on the path it left a moment ago and flies the turn.
     void navInsideTurnLead(std::mt19937& random) {
         navInsideTurnLead(std::uniform_real_distribution<double>(0.1, 0.7)(random));
     }
-    void navInsideTurnLead(double share) {
-        // A turn the map draws out of the fix (a lead of 4e-13 nm) leaves no lead to press NAV
-        // in: the crew takes the next fix's turn.
-        while (turnAtActiveFix() != nullptr && leadOfTurnAtActiveFix() < kLeastLeadSeenNm &&
-               !routeFlown()) {
-            const std::string passing = activeFix();
-            if (!flyReadingUntil(900.0, [&] { return activeFix() != passing; })) {
-                return;
+    // False where the route ends before LNAV settles on a straight with a turn ahead.
+    bool navInsideTurnLead(double share) {
+        // The crew waits for LNAV to settle on a straight with a turn ahead: a fix without a
+        // turn, or with one the map draws out of the fix (a lead of 4e-13 nm), leaves no lead to
+        // press NAV in. Taken on a join's heading instead, the aircraft was flown 30 degrees off
+        // the leg and NAV pressed 2.2 nm beside a path it was leaving.
+        double steadySince = -1.0;
+        const bool ready = flyReadingUntil(1800.0, [&] {
+            const double now = flight.simulator().simulatorSeconds();
+            if (!settledOnStraightBeforeTurn()) {
+                steadySince = -1.0;
+            } else if (steadySince < 0.0) {
+                steadySince = now;
             }
+            return routeFlown() || (steadySince >= 0.0 && now - steadySince >= kSettledSeconds);
+        });
+        if (!ready || routeFlown()) {
+            return false;
         }
-        const PathSegment* turn = turnAtActiveFix();
-        if (turn == nullptr || fms().lnavState()->arcSteering) {
-            return;
-        }
+        const PathSegment& turn = *turnAtActiveFix();
         const std::string fix = activeFix();
-        const Waypoint& to = activeFlightPlan.legs[activeFlightPlan.activeLeg].wpt;
-        const double lead = GcNav::distanceBetween(turn->startLatitude, turn->startLongitude,
-                                                   to.latitude, to.longitude);
-        if (straightToActiveFix() < lead + 1.0) {
-            return;
-        }
+        const Waypoint to = activeFlightPlan.legs[activeFlightPlan.activeLeg].wpt;
+        const double lead = leadOfTurnAtActiveFix();
+        const double turnLatitude = turn.startLatitude;
+        const double turnLongitude = turn.startLongitude;
+        // The readings taken in LNAV while the crew waited are of a path it now leaves.
+        beginAction(CrewAction::NavInsideTurnLead);
         flight.setHeadingBug(static_cast<int32_t>(std::lround(flight.headingMagnetic())));
         flight.pressKey(kHeadingModeEvent);
+        // Measured from the fix itself: a turn drawn as the next leg's first piece ends the
+        // active leg at its start, and the fix is sequenced there.
+        const auto fromTurnStart = [&] {
+            return GcNav::distanceBetween(latitude(), longitude(), turnLatitude, turnLongitude);
+        };
+        const auto toFix = [&] {
+            return GcNav::distanceBetween(latitude(), longitude(), to.latitude, to.longitude);
+        };
+        // On the heading held the wind carries the aircraft beside the fix: the share is
+        // counted from the turn's start as well.
         flyReadingUntil(900.0, [&] {
-            return activeFix() != fix || straightToActiveFix() <= (1.0 - share) * lead;
+            return toFix() < lead &&
+                   (fromTurnStart() >= share * lead || toFix() <= (1.0 - share) * lead);
         });
+        const double pressedAt = fromTurnStart();
         flight.pressKey(kNavModeEvent);
         const bool joined = flyReadingUntil(120.0, [this] { return lnavEngaged(); });
-        EXPECT_TRUE(joined) << "NAV pressed " << share << " of the way into a " << lead
-                            << "-nm lead before " << fix;
+        EXPECT_TRUE(joined) << "NAV pressed " << pressedAt << " nm past the start of the turn "
+                            << share << " of the way into its " << lead << "-nm lead before "
+                            << fix;
         restartCount();
+        return true;
+    }
+
+    // LNAV flying the active leg's straight on its path, a turn with a lead ahead and a mile
+    // before it to select HDG in.
+    bool settledOnStraightBeforeTurn() {
+        const FlightPlan& plan = activeFlightPlan;
+        if (!lnavEngaged() || fms().lnavJoin() != nullptr || plan.activeLeg >= plan.legCount()) {
+            return false;
+        }
+        const FlightPlanLeg& leg = plan.legs[plan.activeLeg];
+        const LnavState& state = *fms().lnavState();
+        return !state.arcSteering && leg.segmentIndex < leg.drawnPath().size() &&
+               leg.drawnPath()[leg.segmentIndex].turnDirection == kSegmentStraight &&
+               std::fabs(state.crossTrackError) < kSettledOffPathNm &&
+               leadOfTurnAtActiveFix() >= kLeastLeadSeenNm &&
+               straightToActiveFix() >= leadOfTurnAtActiveFix() + 1.0;
     }
 
     // Nautical miles before the active fix at which its drawn turn begins; 0 without one.
@@ -1218,6 +1254,9 @@ private:
     static constexpr double kRoomBeforeTurnNm = 3.0;
     // Nautical miles: the least lead of a turn the crew sees on the map before its fix.
     static constexpr double kLeastLeadSeenNm = 0.1;
+    // How long, and how near the path, LNAV flies a straight before the crew counts it settled.
+    static constexpr double kSettledSeconds = 10.0;
+    static constexpr double kSettledOffPathNm = 0.05;
     std::vector<TypedFix> fixes;
     std::size_t lastAction = kCrewActions;
     std::array<bool, kCrewActions + 1> acted{};

@@ -139,6 +139,7 @@ public:
         fms.legDistance = 10.0;
         fms.lnav.valid = true;
         fms.lnav.legAlongTrack = alongTrack;
+        fms.lnav.legAhead = alongTrack <= *fms.legDistance;
         fms.lnav.crossTrackError = crossTrack;
     }
 

@@ -39,6 +39,10 @@ constexpr double kLeadSlackNm = 0.1;
 // under LNAV, and the seconds without any that fail the flight.
 constexpr double kProgressNm = 0.1;
 constexpr double kNoProgressSeconds = 120.0;
+// Nautical miles from the active leg's drawn path, inside the flight director's quarter-mile
+// capture, and the seconds an armed NAV may stay armed there.
+constexpr double kArmedOnPathNm = 0.2;
+constexpr double kArmedOnPathSeconds = 5.0;
 // Nautical miles beyond the farthest reached along the active leg's pieces where the next piece
 // may begin and still be the one the aircraft is on.
 constexpr double kReachAheadNm = 1.0;
@@ -620,11 +624,12 @@ void FlightMonitor::watchNavArmed() {
     const bool armed =
         !module.simulator.flight.state().onGround &&
         module.aircraft().flightDirector()->armedLateralMode() == FdLateralMode::Lnav;
+    const double now = module.simulator.simulatorSeconds();
+    watchNavArmedOnPath(armed && plan.activeLeg < plan.legs.size(), now);
     if (!armed || plan.activeLeg >= plan.legs.size() || abeam.nearest() > kPathLimitNm) {
         armedBesidePathSince.reset();
         return;
     }
-    const double now = module.simulator.simulatorSeconds();
     if (!armedBesidePathSince) {
         armedBesidePathSince = now;
     }
@@ -632,6 +637,26 @@ void FlightMonitor::watchNavArmed() {
         report(Check::NavNotCaptured, now - *armedBesidePathSince,
                format("NAV armed %.0f s within %.1f nm of the path drawn for the leg to %s",
                       now - *armedBesidePathSince, kPathLimitNm,
+                      plan.legs[plan.activeLeg].wpt.ident.c_str()));
+    }
+}
+
+// On the drawn path, its turns as well as its straights, an armed NAV captures within the
+// flight director's quarter mile however the aircraft got there: pressed inside a turn's lead,
+// it once stayed armed while the aircraft flew on beside the turn and away from it.
+void FlightMonitor::watchNavArmedOnPath(bool armed, double now) {
+    if (!armed || abeam.nearest() > kArmedOnPathNm) {
+        armedOnPathSince.reset();
+        return;
+    }
+    if (!armedOnPathSince) {
+        armedOnPathSince = now;
+    }
+    if (now - *armedOnPathSince >= kArmedOnPathSeconds) {
+        const FlightPlan& plan = activeFlightPlan;
+        report(Check::NavNotCaptured, now - *armedOnPathSince,
+               format("NAV armed %.0f s within %.2f nm of the path drawn for the leg to %s",
+                      now - *armedOnPathSince, kArmedOnPathNm,
                       plan.legs[plan.activeLeg].wpt.ident.c_str()));
     }
 }

@@ -157,6 +157,7 @@ private:
     void watchVerticalModes();
     void watchSpeedEnvelope();
     void watchNavArmed();
+    void watchNavArmedOnPath(bool armed, double now);
     void watchClimbConstraint(const FlightPlan& plan);
     void watchDescentBegun(const FlightPlan& plan);
     void watchActivePath(const FlightPlan& plan);
@@ -223,6 +224,7 @@ private:
 
     // Since when (s) NAV has been armed with the aircraft beside the active leg's drawn path.
     std::optional<double> armedBesidePathSince;
+    std::optional<double> armedOnPathSince;
     // The leg of the climb constraint ahead and whether the aircraft was below its cap.
     std::optional<std::size_t> climbCapLeg;
     bool belowClimbCap = false;

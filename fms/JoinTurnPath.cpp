@@ -43,6 +43,11 @@ constexpr double kGravityKnotsPerSecond = 9.80665 * kSecondsPerHour / 1852.0;
 // wings level and flown as the speed settles, turns of up to 200 degrees laid out at the limit
 // itself were flown up to 0.45 nm outside.
 constexpr double kReversalRadiusShare = 1.1;
+// A join catching up a turn: the rest of its turn onto the straight's course is drawn from where
+// one turn of the drawn radius over this share would end on it, which leaves the drawn radius room
+// for an intercept; the catch-up turn's length is found by halving its bounds this many times.
+constexpr double kCatchUpRoom = 0.95;
+constexpr int kCatchUpSteps = 30;
 
 struct JoinPoint {
     double latitude = 0.0;
@@ -360,6 +365,74 @@ std::vector<PathSegment> reversalBeforeFix(const JoinStart& start, double fixLat
     return best ? best->pieces : std::vector<PathSegment>{};
 }
 
+// The radius of the one turn the given way from `here` on `track` that ends on the line through
+// `onLine` along `course`, on that course; none where no such turn ends there.
+std::optional<double> oneTurnOntoLine(const PlanePoint& here, double track, bool right,
+                                      const PlanePoint& onLine, double course) {
+    const double toCourse = normalize180(course - track);
+    if (std::fabs(toCourse) < kLeastJoinTurn || (toCourse > 0.0) != right) {
+        return std::nullopt;
+    }
+    const double normal = toRadians(course + 90.0);
+    const double crossTrack = (here.east - onLine.east) * std::sin(normal) +
+                              (here.north - onLine.north) * std::cos(normal);
+    // A right turn onto the course carries the aircraft left of its line, a left one right.
+    const double radius =
+        (right ? crossTrack : -crossTrack) / (1.0 - std::cos(toRadians(toCourse)));
+    return radius > 0.0 ? std::optional<double>(radius) : std::nullopt;
+}
+
+// The catch-up turn from the aircraft, begun after its roll-in, and the join on from where the
+// rest of the turn onto the straight's course takes the drawn radius with room for an intercept.
+std::vector<PathSegment> catchUpFrom(const JoinStart& level, double tightRadius,
+                                     const PathSegment& straight) {
+    const JoinPoint origin{level.latitude, level.longitude};
+    const PlanePoint rolled = planeFrom(PlanePoint{}, level.track, level.rollIn);
+    const PlanePoint onLine = onPlane(origin, {straight.startLatitude, straight.startLongitude});
+    const PlanePoint lineEnd = onPlane(origin, {straight.endLatitude, straight.endLongitude});
+    const double course =
+        toDegrees(std::atan2(lineEnd.east - onLine.east, lineEnd.north - onLine.north));
+    const double side = level.right ? 90.0 : -90.0;
+    const double way = level.right ? 1.0 : -1.0;
+    const PlanePoint centre = planeFrom(rolled, level.track + side, tightRadius);
+    const auto caughtUp = [&](double turned) {
+        return planeFrom(centre, level.track + way * turned - side, tightRadius);
+    };
+    const auto restRadius = [&](double turned) {
+        return oneTurnOntoLine(caughtUp(turned), level.track + way * turned, level.right, onLine,
+                               course)
+            .value_or(0.0);
+    };
+    const double wanted = level.radius / kCatchUpRoom;
+    const double whole = std::fabs(normalize180(course - level.track));
+    if (restRadius(0.0) >= wanted || restRadius(whole - kLeastJoinTurn) < wanted) {
+        return {};
+    }
+    double low = 0.0;
+    double high = whole - kLeastJoinTurn;
+    for (int k = 0; k < kCatchUpSteps; ++k) {
+        const double middle = 0.5 * (low + high);
+        (restRadius(middle) < wanted ? low : high) = middle;
+    }
+    const JoinPoint rollEnd = offPlane(origin, rolled);
+    const JoinPoint caught = offPlane(origin, caughtUp(high));
+    JoinStart rest = level;
+    rest.latitude = caught.latitude;
+    rest.longitude = caught.longitude;
+    rest.track = normalize360(level.track + way * high);
+    rest.rollIn = 0.0;
+    std::vector<PathSegment> pieces = firstJoin(rest, straight, kAsideIntercepts, false);
+    if (pieces.empty()) {
+        return {};
+    }
+    pieces.insert(pieces.begin(),
+                  joinArc(rollEnd, caught, offPlane(origin, centre), tightRadius, level.right));
+    if (level.rollIn > kLeastJoinStraight) {
+        pieces.insert(pieces.begin(), joinStraight(origin, rollEnd));
+    }
+    return pieces;
+}
+
 } // namespace
 
 std::vector<PathSegment> joinTurnPath(const JoinStart& start, const PathSegment& straight) {
@@ -499,6 +572,21 @@ std::vector<PathSegment> startTurnPath(const JoinStart& start, double fixLatitud
     pieces.insert(pieces.begin(), joinStraight(from, rolled));
     pieces.insert(pieces.begin(), level.pieces.begin(), level.pieces.end());
     return pieces;
+}
+
+std::vector<PathSegment> catchUpJoin(const JoinStart& start, double tightRadius,
+                                     const PathSegment& straight) {
+    if (tightRadius <= 0.0 || tightRadius >= start.radius || straight.length() <= 0.0) {
+        return joinFromAside(start, straight);
+    }
+    JoinStart turning = start;
+    const double course =
+        GcNav::courseAtFractionBetween(straight.startLatitude, straight.startLongitude,
+                                       straight.endLatitude, straight.endLongitude, 0.5);
+    turning.right = normalize180(course - start.track) > 0.0;
+    std::vector<PathSegment> pieces = afterRollOut(
+        turning, [&](const JoinStart& level) { return catchUpFrom(level, tightRadius, straight); });
+    return pieces.empty() ? joinFromAside(start, straight) : pieces;
 }
 
 } // namespace tavi

@@ -52,6 +52,14 @@ std::vector<PathSegment> joinTurnPath(const JoinStart& start, const PathSegment&
 // the wings roll into the turn.
 std::vector<PathSegment> joinFromAside(const JoinStart& start, const PathSegment& straight);
 
+// The same from an aircraft behind a turn drawn at start.radius that ends on the straight: a
+// turn of `tightRadius` the shorter way, after the roll-in, until the rest of the turn onto the
+// straight's course can be drawn at start.radius, then that join. The aircraft comes back beside
+// the turn it fell behind instead of turning on its own circle outside it. Where it cannot, or
+// `tightRadius` is no tighter, joinFromAside.
+std::vector<PathSegment> catchUpJoin(const JoinStart& start, double tightRadius,
+                                     const PathSegment& straight);
+
 // The turn from the aircraft's track, its way, to where the course straight on to the fix leaves
 // its circle; where the fix lies inside that circle the aircraft first flies on along its track
 // until a mile of straight to the fix is left after the turn. Empty when the track already leads

@@ -87,6 +87,12 @@ constexpr double kLawIntercept = 30.0;
 // outside a turn at FL280 on a track 27 degrees inside its course, the arc law crossed the turn and
 // flew 0.74 nm beyond it.
 constexpr double kArcLawIntercept = 10.0;
+// A join catching up a turn out it fell behind turns this many times as wide as LNAV's tightest
+// turn at the present ground speed: about 25 of its 27 degrees of bank. At 1.2 times, or at the
+// speed with the whole wind behind, a join 14 degrees behind a turn drawn for 500 kt at FL340
+// caught up too slowly and was flown 1.20 and 1.78 nm outside that turn, where LNAV's own law had
+// flown 0.81.
+constexpr double kCatchUpBankMargin = 1.1;
 
 // Nautical miles along the pieces to their point nearest the fix, found at a fiftieth of each.
 double alongToAbeam(const std::vector<PathSegment>& pieces, const Waypoint& fix) {
@@ -235,7 +241,7 @@ bool LnavFrame::offCourseBeyondLaw(const FlightPlanLeg& active) const {
 // Onto the straight under the aircraft or, where the join runs past its end, a later one: a long
 // leg's path is drawn in straights of 20 nm, and one begun with a turn has its straight after it.
 std::vector<PathSegment> LnavFrame::joinOntoStraights(const FlightPlanLeg& leg, std::size_t first,
-                                                      double change) const {
+                                                      double change, bool catchingUp) const {
     const JoinStart start{in.latitude,
                           in.longitude,
                           in.trueTrack,
@@ -244,17 +250,29 @@ std::vector<PathSegment> LnavFrame::joinOntoStraights(const FlightPlanLeg& leg, 
                           std::nullopt,
                           context.presentRightBank(),
                           in.groundSpeed,
-                          in.groundSpeed * kRollInHours};
+                          rollInBeforeJoin(catchingUp)};
     for (std::size_t k = first; k < leg.drawnPath().size(); ++k) {
-        if (leg.drawnPath()[k].turnDirection != kSegmentStraight) {
+        const PathSegment& straight = leg.drawnPath()[k];
+        if (straight.turnDirection != kSegmentStraight) {
             continue;
         }
-        std::vector<PathSegment> pieces = joinFromAside(start, leg.drawnPath()[k]);
+        std::vector<PathSegment> pieces =
+            catchingUp ? catchUpJoin(start, kCatchUpBankMargin * lnavTurnRadius(), straight)
+                       : joinFromAside(start, straight);
         if (!pieces.empty()) {
             return pieces;
         }
     }
     return {};
+}
+
+// A join catching up a turn it fell behind begins its turn at once: drawn after the whole roll
+// from wings level, 7 s straight on 14 degrees off the turn's course, it was flown 1.08 nm outside
+// that turn. Half the roll flown straight puts the drawn turn where the rolling aircraft's is
+// centred, as LNAV's roll lead does before a piece that bends.
+double LnavFrame::rollInBeforeJoin(bool catchingUp) const {
+    return catchingUp ? in.groundSpeed * kRollLeadSeconds / kSecondsPerHour
+                      : in.groundSpeed * kRollInHours;
 }
 
 bool LnavFrame::passedTurnOutStart(const FlightPlanLeg& active) const {
@@ -272,14 +290,24 @@ bool LnavFrame::passedTurnOutStart(const FlightPlanLeg& active) const {
             --turnStart;
         }
     }
-    if (active.segmentIndex < turnStart || turnStart >= path.size()) {
+    if (turnStart >= path.size() || active.segmentIndex + 1 < turnStart) {
         return false;
+    }
+    // LNAV rolls into the turn before it begins: on the straight before it, the aircraft within
+    // a roll-in of its start counts as in it.
+    const double early = rollInDistance(in.groundSpeed);
+    if (active.segmentIndex < turnStart) {
+        const PathSegment& before = path[active.segmentIndex];
+        if (before.length() - before.alongTrack(in.latitude, in.longitude) > early) {
+            return false;
+        }
     }
     const PathSegment& first = path[turnStart];
     const Waypoint& fix = active.wpt;
     return GcNav::distanceBetween(in.latitude, in.longitude, fix.latitude, fix.longitude) <=
            GcNav::distanceBetween(first.startLatitude, first.startLongitude, fix.latitude,
-                                  fix.longitude);
+                                  fix.longitude) +
+               early;
 }
 
 // Inside a circle of radius r tangent to the track at the aircraft where the fix lies within
@@ -307,10 +335,15 @@ bool LnavFrame::joinsFromTurnOut(const FlightPlanLeg& active) const {
         !passedTurnOutStart(active) || !nextLegMayBeJoined(active)) {
         return false;
     }
-    const PathSegment& piece = active.drawnPath()[active.segmentIndex];
-    if (piece.turnDirection == kSegmentStraight) {
+    // Within a roll-in of the turn out, the straight before it is flown as the turn.
+    const std::vector<PathSegment>& path = active.drawnPath();
+    const std::size_t turning = path[active.segmentIndex].turnDirection == kSegmentStraight
+                                    ? active.segmentIndex + 1
+                                    : active.segmentIndex;
+    if (turning >= path.size() || path[turning].turnDirection == kSegmentStraight) {
         return false;
     }
+    const PathSegment& piece = path[turning];
     const double fromCentre = GcNav::courseBetween(piece.centreLatitude, piece.centreLongitude,
                                                    in.latitude, in.longitude);
     const bool right = piece.turnDirection == kSegmentRightArc;
@@ -324,14 +357,27 @@ bool LnavFrame::joinsFromTurnOut(const FlightPlanLeg& active) const {
         return true;
     }
     // Closing the angle the way the drawn turn goes gains on it by the difference of the two
-    // curvatures, the other way by their sum; a turn drawn at LNAV's own bank is flown as drawn.
+    // curvatures, the other way by their sum, LNAV turning as tight as it may. While the wings
+    // roll in the aircraft flies on straight and the drawn turn bends on: drawn for the whole
+    // wind at 500 kt over the ground, a turn LNAV engaged in 9-16 degrees behind was judged by
+    // the drawn bank as flown as drawn, and the law flew it up to 1.07 nm outside.
     const bool sameWay = (towards < 0.0) == right;
-    const double gain = 1.0 / joinRadius(180.0) + (sameWay ? -1.0 : 1.0) / piece.radius;
+    const double gain = 1.0 / lnavTurnRadius() + (sameWay ? -1.0 : 1.0) / piece.radius;
     if (gain <= 0.0) {
         return false;
     }
-    const double drift = (1.0 - std::cos(toRadians(std::fabs(towards)))) / gain;
-    return std::fabs(s.crossTrackError) + drift >= kCaptureNm;
+    const double rollIn = rollInDistance(in.groundSpeed);
+    const double bent = rollIn / piece.radius * (sameWay ? 1.0 : -1.0);
+    const double angle = std::fabs(towards) + toDegrees(bent);
+    const double rolledOff = rollIn * std::sin(toRadians(std::fabs(towards))) +
+                             (sameWay ? 0.5 : -0.5) * rollIn * rollIn / piece.radius;
+    const double drift = (1.0 - std::cos(toRadians(std::clamp(angle, 0.0, 180.0)))) / gain;
+    return std::fabs(s.crossTrackError) + rolledOff + drift >= kCaptureNm;
+}
+
+double LnavFrame::lnavTurnRadius() const {
+    const double tightest = context.lnavTightestTurn(in.groundSpeed);
+    return tightest > 0.0 ? tightest : joinRadius(180.0);
 }
 
 // A fix held at is never passed by: its hold is entered there.
@@ -363,33 +409,28 @@ bool LnavFrame::passAbeamFix() {
 
 // Captured on the turn out of the active leg, or too near its fix for a join to reach the leg's
 // path, LNAV's law flew the rest of the turn or leg undrawn, 1-4 nm off it and past the fix
-// without sequencing it near its path. On the turn out the fix counts as passed and the next leg
-// is joined from the aircraft as from beside it. With the fix inside the aircraft's turn circle
-// the leg laid out from the aircraft looped round to it, 26-32 nm flown for a fix 4-6 nm ahead:
-// the fix is given up for the next leg, joined so, and sequenced where the join passes abeam it.
-// Where no join reaches a leg's path, that leg is flown from the aircraft to its fix, on the path
-// drawn for it from there.
+// without sequencing it near its path. With the fix inside the aircraft's turn circle the leg
+// laid out from the aircraft looped round to it, 26-32 nm flown for a fix 4-6 nm ahead. Either
+// way the fix is given up for the next leg, joined from the aircraft as from beside it, and
+// sequenced where the join passes abeam it. Sequenced at once on a turn out longer than its leg,
+// the fix was passed 15 nm before the aircraft came abeam it. Where no join reaches the next
+// leg's path, the leg after the turn out, or else the active one, is flown from the aircraft to
+// its fix, on the path drawn for it from there.
 void LnavFrame::rejoinBeyondActivePath() {
     const FlightPlanLeg& active = leg();
-    if (nextLegMayBeJoined(active) && !passedTurnOutStart(active) && fixInsideTurnCircle(active)) {
+    const bool turnOut = nextLegMayBeJoined(active) && passedTurnOutStart(active);
+    if (turnOut || (nextLegMayBeJoined(active) && fixInsideTurnCircle(active))) {
         const FlightPlanLeg& next = plan.legs[plan.activeLeg + 1];
         if (std::vector<PathSegment> pieces =
-                joinOntoStraights(next, 0, offCourse(next).value_or(kLawIntercept));
+                joinOntoStraights(next, 0, offCourse(next).value_or(kLawIntercept), turnOut);
             !pieces.empty()) {
             const double abeam = alongToAbeam(pieces, active.wpt);
             join = LnavJoin(plan, std::move(pieces), abeam);
             return;
         }
     }
-    if (passedTurnOutStart(active) && nextLegMayBeJoined(active)) {
+    if (turnOut) {
         sequence();
-        const FlightPlanLeg& next = leg();
-        if (std::vector<PathSegment> pieces =
-                joinOntoStraights(next, next.segmentIndex, offCourse(next).value_or(kLawIntercept));
-            !pieces.empty()) {
-            join = LnavJoin(plan, std::move(pieces));
-            return;
-        }
     }
     plan.joinFromAircraft(context);
 }

@@ -150,13 +150,18 @@ private:
     std::optional<double> offCourse(const FlightPlanLeg& active) const;
     bool offCourseBeyondLaw(const FlightPlanLeg& active) const;
     // The join from the aircraft onto the first straight of the leg's path from piece `first`
-    // on that it reaches, for a track `change` degrees off the path.
+    // on that it reaches, for a track `change` degrees off the path; catching up a turn the
+    // aircraft fell behind, with a tighter turn first (catchUpJoin).
     std::vector<PathSegment> joinOntoStraights(const FlightPlanLeg& leg, std::size_t first,
-                                               double change) const;
+                                               double change, bool catchingUp = false) const;
+    // Nautical miles the aircraft goes on straight before a join's first turn.
+    double rollInBeforeJoin(bool catchingUp) const;
     // Engaged where no join reaches the active leg's path before its fix.
     void rejoinBeyondActivePath();
     // On the turn out of the active leg, off the drawn turn and not closing on it.
     bool joinsFromTurnOut(const FlightPlanLeg& active) const;
+    // Nautical miles: the tightest turn LNAV may fly now, else the one its joins are drawn at.
+    double lnavTurnRadius() const;
     // On the arcs that end the leg's path, the aircraft no farther from its fix than where they
     // begin.
     bool passedTurnOutStart(const FlightPlanLeg& active) const;

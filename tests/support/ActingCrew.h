@@ -397,10 +397,11 @@ protected:
         lastAction = static_cast<std::size_t>(action);
         acted[lastAction] = true;
         followed.clear();
-        // An edit may lengthen the path to the fix by what is flown up to the next reading: a
-        // reading from before the action tells nothing of PROGRESS standing still.
-        last.ident.clear();
+        readingsStartAfresh();
     }
+    // An edit may lengthen the path to the fix by what is flown up to the next reading: a
+    // reading from before it tells nothing of PROGRESS standing still.
+    void readingsStartAfresh() { last.ident.clear(); }
     // The miles flown are counted from here.
     void restartCount() {
         lastLatitude = latitude();
@@ -1010,6 +1011,7 @@ private:
         }
         clearMessages();
         directTo(activeFix());
+        readingsStartAfresh();
         return flight.flyUntil(
             60.0, [this] { return lnavEngaged(); }, [this] { pilot(); });
     }
@@ -1068,6 +1070,7 @@ protected:
         if (!lnavEngaged()) {
             clearMessages();
             directTo(activeFix());
+            readingsStartAfresh();
             EXPECT_TRUE(flyReadingUntil(60.0, [this] { return lnavEngaged(); }))
                 << "LNAV joined after DIRECT TO " << activeFix();
         }

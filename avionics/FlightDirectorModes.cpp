@@ -1145,8 +1145,9 @@ void FlightDirector::flyLateralLaw(FdLateralMode law) {
 // the drawn path runs: held to the miles along the line between the leg's fixes, NAV armed on a
 // loop drawn beyond the fix stayed armed 53 s within 0.2 nm of it, and never engaged; the radio
 // modes give way to it. It engages as well where LNAV finds the aircraft on the turn out of the
-// leg, beside the turn and not closing on it: held to the quarter mile, NAV pressed inside a
-// turn's lead stayed armed for good while the aircraft flew on away from the route.
+// leg or on the turn the leg opens with, inside that turn's lead, beside the turn and not closing
+// on it: held to the quarter mile, NAV pressed inside a turn's lead stayed armed for good while
+// the aircraft flew on away from the route.
 void FlightDirector::updateLnavArmingAndCapture() {
     if (lateral.active == FdLateralMode::Lnav) {
         return;

@@ -206,15 +206,15 @@ std::vector<PathSegment> LnavFrame::requiredTurnJoin(const FlightPlanLeg& active
 // flown as drawn; within 30 degrees the law's own capture is left to it.
 std::vector<PathSegment> LnavFrame::offPathJoin(const FlightPlanLeg& active) const {
     const std::optional<double> change = offCourse(active);
-    if (!change) {
-        return {};
-    }
-    // offCourse found the piece under the aircraft.
-    const bool onTurn = active.drawnPath()[active.segmentIndex].turnDirection != kSegmentStraight;
-    if (*change <= (onTurn ? kArcLawIntercept : kLawIntercept)) {
+    if (!change || *change <= lawIntercept(active)) {
         return {};
     }
     return joinOntoStraights(active, active.segmentIndex, *change);
+}
+
+double LnavFrame::lawIntercept(const FlightPlanLeg& active) const {
+    const bool onTurn = active.drawnPath()[active.segmentIndex].turnDirection != kSegmentStraight;
+    return onTurn ? kArcLawIntercept : kLawIntercept;
 }
 
 std::optional<double> LnavFrame::offCourse(const FlightPlanLeg& active) const {
@@ -233,9 +233,12 @@ std::optional<double> LnavFrame::offCourse(const FlightPlanLeg& active) const {
     return std::fabs(normalize180(course - in.trueTrack));
 }
 
+// Engaged beside a turn 10-30 degrees off its course where no join reaches the straight after
+// it, LNAV's law flew back onto the turn 0.82 nm off it and PROGRESS's TO line counted 0.49 nm
+// short: beyond the turn's intercept the leg is joined from the aircraft.
 bool LnavFrame::offCourseBeyondLaw(const FlightPlanLeg& active) const {
     const std::optional<double> change = offCourse(active);
-    return change && *change > kLawIntercept;
+    return change && *change > lawIntercept(active);
 }
 
 // Onto the straight under the aircraft or, where the join runs past its end, a later one: a long
@@ -325,15 +328,24 @@ bool LnavFrame::fixInsideTurnCircle(const FlightPlanLeg& active) const {
 // the drawn turn, which curves away from it, NAV armed for good (48-62 % into leads of 2.7-3.7 nm,
 // a quarter of a mile outside the turn and more); engaged there, LNAV's law flew back onto the
 // turn from 0.95 nm outside. The fix counts as passed and the next leg is joined from the
-// aircraft, as when LNAV engages past the turn's start off its course.
-// Engaged inside the capture band but heading away from the turn, LNAV's law at full bank closes
-// the angle only as fast as its own turn outruns the drawn one: NAV pressed 0.25 nm outside a
-// turn of 4.8 nm, 24 degrees behind its track, was flown 1.02 nm off it. The aircraft is judged by
-// how far off it will be once it heads along the turn.
+// aircraft, as when LNAV engages past the turn's start off its course. A turn drawn as the next
+// leg's first piece ends the active leg at its start, and the fix is sequenced there: beside the
+// turn the active leg then opens with, NAV pressed 3.37 nm into a 150-degree turn's 3.74-nm lead
+// stayed armed for good. There the active leg is joined from the aircraft.
 bool LnavFrame::joinsFromTurnOut(const FlightPlanLeg& active) const {
-    if (!in.airborne || active.segmentIndex >= active.drawnPath().size() ||
-        !passedTurnOutStart(active) || !nextLegMayBeJoined(active)) {
+    if (!in.airborne || active.segmentIndex >= active.drawnPath().size()) {
         return false;
+    }
+    const PathSegment* turn = turnOutBeside(active);
+    if (turn == nullptr) {
+        turn = openingTurnBeside(active);
+    }
+    return turn != nullptr && notClosingOn(*turn);
+}
+
+const PathSegment* LnavFrame::turnOutBeside(const FlightPlanLeg& active) const {
+    if (!passedTurnOutStart(active) || !nextLegMayBeJoined(active)) {
+        return nullptr;
     }
     // Within a roll-in of the turn out, the straight before it is flown as the turn.
     const std::vector<PathSegment>& path = active.drawnPath();
@@ -341,12 +353,40 @@ bool LnavFrame::joinsFromTurnOut(const FlightPlanLeg& active) const {
                                     ? active.segmentIndex + 1
                                     : active.segmentIndex;
     if (turning >= path.size() || path[turning].turnDirection == kSegmentStraight) {
-        return false;
+        return nullptr;
     }
-    const PathSegment& piece = path[turning];
-    const double fromCentre = GcNav::courseBetween(piece.centreLatitude, piece.centreLongitude,
-                                                   in.latitude, in.longitude);
-    const bool right = piece.turnDirection == kSegmentRightArc;
+    return &path[turning];
+}
+
+const PathSegment* LnavFrame::openingTurnBeside(const FlightPlanLeg& active) const {
+    const std::vector<PathSegment>& path = active.drawnPath();
+    const PathSegment& first = path.front();
+    if (first.turnDirection == kSegmentStraight) {
+        return nullptr;
+    }
+    for (std::size_t k = 1; k <= active.segmentIndex; ++k) {
+        if (curvatureChanges(path[k - 1], path[k])) {
+            return nullptr;
+        }
+    }
+    const Waypoint fix = plan.fromWaypoint(plan.activeLeg);
+    const bool pastStart =
+        active.segmentIndex > 0 || first.alongTrack(in.latitude, in.longitude) > 0.0;
+    const bool insideLead =
+        GcNav::distanceBetween(in.latitude, in.longitude, fix.latitude, fix.longitude) <
+        GcNav::distanceBetween(first.startLatitude, first.startLongitude, fix.latitude,
+                               fix.longitude);
+    return pastStart && insideLead ? &path[active.segmentIndex] : nullptr;
+}
+
+// Engaged inside the capture band but heading away from the turn, LNAV's law at full bank closes
+// the angle only as fast as its own turn outruns the drawn one: NAV pressed 0.25 nm outside a
+// turn of 4.8 nm, 24 degrees behind its track, was flown 1.02 nm off it. The aircraft is judged by
+// how far off it will be once it heads along the turn.
+bool LnavFrame::notClosingOn(const PathSegment& turn) const {
+    const double fromCentre =
+        GcNav::courseBetween(turn.centreLatitude, turn.centreLongitude, in.latitude, in.longitude);
+    const bool right = turn.turnDirection == kSegmentRightArc;
     const double course = fromCentre + (right ? 90.0 : -90.0);
     // Right of the path (positive) and turning left of its course closes on it, and the reverse.
     const double towards = normalize180(in.trueTrack - course);
@@ -362,15 +402,15 @@ bool LnavFrame::joinsFromTurnOut(const FlightPlanLeg& active) const {
     // wind at 500 kt over the ground, a turn LNAV engaged in 9-16 degrees behind was judged by
     // the drawn bank as flown as drawn, and the law flew it up to 1.07 nm outside.
     const bool sameWay = (towards < 0.0) == right;
-    const double gain = 1.0 / lnavTurnRadius() + (sameWay ? -1.0 : 1.0) / piece.radius;
+    const double gain = 1.0 / lnavTurnRadius() + (sameWay ? -1.0 : 1.0) / turn.radius;
     if (gain <= 0.0) {
         return false;
     }
     const double rollIn = rollInDistance(in.groundSpeed);
-    const double bent = rollIn / piece.radius * (sameWay ? 1.0 : -1.0);
+    const double bent = rollIn / turn.radius * (sameWay ? 1.0 : -1.0);
     const double angle = std::fabs(towards) + toDegrees(bent);
     const double rolledOff = rollIn * std::sin(toRadians(std::fabs(towards))) +
-                             (sameWay ? 0.5 : -0.5) * rollIn * rollIn / piece.radius;
+                             (sameWay ? 0.5 : -0.5) * rollIn * rollIn / turn.radius;
     const double drift = (1.0 - std::cos(toRadians(std::clamp(angle, 0.0, 180.0)))) / gain;
     return std::fabs(s.crossTrackError) + rolledOff + drift >= kCaptureNm;
 }

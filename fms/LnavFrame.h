@@ -148,6 +148,9 @@ private:
     // Degrees between the aircraft's track and the course of the active leg's path under it,
     // straight or arc; none past the path or on the ground.
     std::optional<double> offCourse(const FlightPlanLeg& active) const;
+    // Degrees: the steepest intercept LNAV's law flies back to the piece under the aircraft at,
+    // gentler onto a turn than onto a straight. Only where offCourse finds the piece.
+    double lawIntercept(const FlightPlanLeg& active) const;
     bool offCourseBeyondLaw(const FlightPlanLeg& active) const;
     // The join from the aircraft onto the first straight of the leg's path from piece `first`
     // on that it reaches, for a track `change` degrees off the path; catching up a turn the
@@ -158,8 +161,18 @@ private:
     double rollInBeforeJoin(bool catchingUp) const;
     // Engaged where no join reaches the active leg's path before its fix.
     void rejoinBeyondActivePath();
-    // On the turn out of the active leg, off the drawn turn and not closing on it.
+    // On the turn out of the active leg or beside the turn it opens with, off the drawn turn and
+    // not closing on it.
     bool joinsFromTurnOut(const FlightPlanLeg& active) const;
+    // The piece of the turn out of the active leg the aircraft is on or beside, past the turn's
+    // start; null elsewhere or where the next leg may not be joined.
+    const PathSegment* turnOutBeside(const FlightPlanLeg& active) const;
+    // The piece of the turn the active leg's path opens with the aircraft is on or beside, past
+    // the turn's start and nearer the fix the turn is drawn at than that start; null elsewhere.
+    const PathSegment* openingTurnBeside(const FlightPlanLeg& active) const;
+    // Off the drawn turn and heading along it or away, or closing on it too slowly for LNAV's
+    // law to capture it within a quarter of a mile.
+    bool notClosingOn(const PathSegment& turn) const;
     // Nautical miles: the tightest turn LNAV may fly now, else the one its joins are drawn at.
     double lnavTurnRadius() const;
     // On the arcs that end the leg's path, the aircraft no farther from its fix than where they

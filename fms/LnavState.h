@@ -42,9 +42,10 @@ struct LnavState {
     bool approach = false;
     // Within 30 nm of the origin or of the route end.
     bool terminalArea = false;
-    // The aircraft is on the turn out of the active leg, off the drawn turn and not closing on it:
-    // it will never come to the leg's path, and LNAV engaged here joins the next leg from the
-    // aircraft. An armed NAV engages.
+    // The aircraft is on the turn out of the active leg or inside the lead of the turn the leg
+    // opens with, off the drawn turn and not closing on it: it will never come to the leg's path,
+    // and LNAV engaged here joins the next leg, or the active one, from the aircraft. An armed NAV
+    // engages.
     bool joinsFromTurnOut = false;
     // The aircraft has not passed the end of the active leg: abeam a piece of its drawn path, or
     // short of its fix on a leg steered otherwise. A drawn path that loops or turns beyond the

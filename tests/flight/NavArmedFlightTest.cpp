@@ -124,9 +124,12 @@ InsideLeadRow insideLeadRow(const char* name, double change, bool fast, double s
 }
 
 // A +146-degree turn at FL280, 281 kt, wind 128/54, pressed half and seven tenths of the way in;
-// a 60-degree turn pressed half way in, where the aircraft is a fraction of a mile outside it.
-// Turns from 20 to 165 degrees either way at 220 kt at 6,000 ft and at 300 kt at FL330 in a
-// wind of 60 kt, a little, half or most of the way in.
+// a 60-degree turn pressed half way in, where the aircraft is a fraction of a mile outside it,
+// after a leg of 20 nm and after one of 40 nm (engaged inside the turn, 16 degrees off its
+// course, LNAV's law flew back onto it 0.82 nm off). Turns from 20 to 165 degrees either way at
+// 220 kt at 6,000 ft and at 300 kt at FL330 in a wind of 60 kt, a little, half or most of the way
+// in; nine tenths into a 150-degree turn drawn as the next leg's first piece, NAV stayed armed
+// for good.
 const InsideLeadRow kInsideLeadRows[] = {
     {{"HalfIntoAReversal", turnAtFirstFix(146.0), 281.0, 28000.0, 128.0, 54.0}, 0.5},
     {{"DeepIntoAReversal", turnAtFirstFix(146.0), 281.0, 28000.0, 128.0, 54.0}, 0.7},
@@ -137,10 +140,12 @@ const InsideLeadRow kInsideLeadRows[] = {
       128.0,
       54.0},
      0.5},
+    {{"HalfIntoAQuarterTurnAfterALongLeg", turnAtFirstFix(60.0), 281.0, 28000.0, 128.0, 54.0}, 0.5},
     insideLeadRow("SmallTurnSlow", 20.0, false, 0.5),
     insideLeadRow("RightAngleFast", -90.0, true, 0.3),
     insideLeadRow("BeyondAReversalSlow", -165.0, false, 0.6),
     insideLeadRow("LargeTurnFast", 140.0, true, 0.7),
+    insideLeadRow("ReversalSlowDeep", 150.0, false, 0.9),
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, NavInsideTurnLeadFlight, testing::ValuesIn(kInsideLeadRows),
@@ -154,9 +159,7 @@ const InsideLeadRow kWideInsideLeadRows[] = {
     insideLeadRow("LargeTurnSlow", -140.0, false, 0.2),
     insideLeadRow("ReversalFast", -150.0, true, 0.5),
     insideLeadRow("BeyondAReversalFast", 165.0, true, 0.3),
-    insideLeadRow("ReversalSlowDeep", 150.0, false, 0.9),
     insideLeadRow("QuarterTurnFastEarly", 60.0, true, 0.05),
-    {{"HalfIntoAQuarterTurnAfterALongLeg", turnAtFirstFix(60.0), 281.0, 28000.0, 128.0, 54.0}, 0.5},
 };
 
 INSTANTIATE_TEST_SUITE_P(Wide, NavInsideTurnLeadFlight,

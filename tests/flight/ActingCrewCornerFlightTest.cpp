@@ -114,9 +114,8 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewHighCornerSweepFlightTest,
 // Under the sanitizers the table flies none.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ActingCrewHighCornerSweepFlightTest);
 
-// The wide table's draws. Of the first 200, 4 fail: PROGRESS to the first fix 0.24-0.36 nm short
-// of what is flown, LNAV engaged in the first turn from the start at 500 kt over the ground,
-// 0.61-1.07 nm off its drawn path (20265005, 20265016, 20265028, 20265126).
+// The wide table's draws. Of the first 200, 1 fails: the VNAV pointer jumped from +400 to +14 ft
+// at FL280 after a hold made at the fix in its turn (20265049).
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewHighCornerSweepFlightTest,
                          testing::ValuesIn(highCornerSeeds(20265001u, sweepDraws(0, 200))),
                          [](const auto& info) { return std::to_string(info.param); });

@@ -209,7 +209,7 @@ std::vector<PathSegment> LnavFrame::offPathJoin(const FlightPlanLeg& active) con
     if (!change || *change <= lawIntercept(active)) {
         return {};
     }
-    return joinOntoStraights(active, active.segmentIndex, *change);
+    return joinOntoStraights(active, active.segmentIndex);
 }
 
 double LnavFrame::lawIntercept(const FlightPlanLeg& active) const {
@@ -243,30 +243,51 @@ bool LnavFrame::offCourseBeyondLaw(const FlightPlanLeg& active) const {
 
 // Onto the straight under the aircraft or, where the join runs past its end, a later one: a long
 // leg's path is drawn in straights of 20 nm, and one begun with a turn has its straight after it.
+// Each join is drawn for its own turn, from the track onto that straight's course: drawn for the
+// leg's 2.2 degrees off its first straight, the join onto a later one 80 degrees round was a
+// circle of 36.7 nm, flown as a loop of 250 nm.
 std::vector<PathSegment> LnavFrame::joinOntoStraights(const FlightPlanLeg& leg, std::size_t first,
-                                                      double change, bool catchingUp) const {
-    const JoinStart start{in.latitude,
-                          in.longitude,
-                          in.trueTrack,
-                          joinRadius(change),
-                          false,
-                          std::nullopt,
-                          context.presentRightBank(),
-                          in.groundSpeed,
-                          rollInBeforeJoin(catchingUp)};
+                                                      bool catchingUp) const {
+    JoinStart start{in.latitude,
+                    in.longitude,
+                    in.trueTrack,
+                    0.0,
+                    false,
+                    std::nullopt,
+                    context.presentRightBank(),
+                    in.groundSpeed,
+                    rollInBeforeJoin(catchingUp)};
     for (std::size_t k = first; k < leg.drawnPath().size(); ++k) {
         const PathSegment& straight = leg.drawnPath()[k];
         if (straight.turnDirection != kSegmentStraight) {
             continue;
         }
+        start.radius = joinRadius(std::fabs(normalize180(courseAbeam(straight) - in.trueTrack)));
         std::vector<PathSegment> pieces =
             catchingUp ? catchUpJoin(start, kCatchUpBankMargin * lnavTurnRadius(), straight)
                        : joinFromAside(start, straight);
-        if (!pieces.empty()) {
+        if (!pieces.empty() && leavesRollBeforeBend(leg, k, pieces)) {
             return pieces;
         }
     }
     return {};
+}
+
+// A join ending on a straight too near its end for the roll onto the piece after leaves the
+// aircraft on the path beyond, however far it goes: ended 0.15-0.28 nm before the end of the
+// 0.55 nm between a reversal's turn and the 290-degree turn the other way after it, where the roll
+// from one bank to the other takes 0.7 nm, the join took the aircraft round that turn too, 55 nm
+// flown for a fix 3.4 nm away.
+bool LnavFrame::leavesRollBeforeBend(const FlightPlanLeg& leg, std::size_t straight,
+                                     const std::vector<PathSegment>& pieces) const {
+    const std::vector<PathSegment>& path = leg.drawnPath();
+    if (straight + 1 >= path.size()) {
+        return true;
+    }
+    const PathSegment& piece = path[straight];
+    const PathSegment& last = pieces.back();
+    const double room = piece.length() - piece.alongTrack(last.endLatitude, last.endLongitude);
+    return room >= in.groundSpeed * rollLeadSeconds(last, path[straight + 1]) / kSecondsPerHour;
 }
 
 // A join catching up a turn it fell behind begins its turn at once: drawn after the whole roll
@@ -461,8 +482,7 @@ void LnavFrame::rejoinBeyondActivePath() {
     const bool turnOut = nextLegMayBeJoined(active) && passedTurnOutStart(active);
     if (turnOut || (nextLegMayBeJoined(active) && fixInsideTurnCircle(active))) {
         const FlightPlanLeg& next = plan.legs[plan.activeLeg + 1];
-        if (std::vector<PathSegment> pieces =
-                joinOntoStraights(next, 0, offCourse(next).value_or(kLawIntercept), turnOut);
+        if (std::vector<PathSegment> pieces = joinOntoStraights(next, 0, turnOut);
             !pieces.empty()) {
             const double abeam = alongToAbeam(pieces, active.wpt);
             join = LnavJoin(plan, std::move(pieces), abeam);

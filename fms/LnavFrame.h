@@ -153,10 +153,14 @@ private:
     double lawIntercept(const FlightPlanLeg& active) const;
     bool offCourseBeyondLaw(const FlightPlanLeg& active) const;
     // The join from the aircraft onto the first straight of the leg's path from piece `first`
-    // on that it reaches, for a track `change` degrees off the path; catching up a turn the
-    // aircraft fell behind, with a tighter turn first (catchUpJoin).
+    // on that it reaches; catching up a turn the aircraft fell behind, with a tighter turn first
+    // (catchUpJoin).
     std::vector<PathSegment> joinOntoStraights(const FlightPlanLeg& leg, std::size_t first,
-                                               double change, bool catchingUp = false) const;
+                                               bool catchingUp = false) const;
+    // The join's end leaves room on the leg's straight `straight` for the roll onto the piece
+    // after it.
+    bool leavesRollBeforeBend(const FlightPlanLeg& leg, std::size_t straight,
+                              const std::vector<PathSegment>& pieces) const;
     // Nautical miles the aircraft goes on straight before a join's first turn.
     double rollInBeforeJoin(bool catchingUp) const;
     // Engaged where no join reaches the active leg's path before its fix.

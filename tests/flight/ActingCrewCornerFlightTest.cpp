@@ -93,9 +93,11 @@ std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
 // it after DIRECT TO a point off the route (20265141). A hold at the present position at FL250
 // in 74 kt, left by EXIT HOLD, then HOLD made again at its fix on the way back round to it: laid
 // out for the speed 62 kt slower by then, the entry's last turn moved 2.58 nm in under the
-// aircraft; the rest of the entry is drawn from the aircraft (20265237).
-const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u,
-                                             20265157u, 20265111u, 20265141u, 20265237u};
+// aircraft; the rest of the entry is drawn from the aircraft (20265237). LNAV engaged in the first
+// turn out at FL280 in 64 kt, 2.2 degrees off the next leg's turn and 80 degrees off the straight
+// the join reaches: drawn for the 2.2 degrees, the join was a circle of 36.7 nm (20265186).
+const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u, 20265157u,
+                                             20265111u, 20265141u, 20265237u, 20265186u};
 
 // The sanitized flights leave them to the route crews' tables, which fly the same code.
 std::vector<unsigned> highCornerEveryRunSeeds() {
@@ -112,9 +114,8 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewHighCornerSweepFlightTest,
 // Under the sanitizers the table flies none.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ActingCrewHighCornerSweepFlightTest);
 
-// The wide table's draws. Of the first 200, 4 fail: PROGRESS to the first fix 0.24-0.36 nm short
-// of what is flown, LNAV engaged in the first turn from the start at 500 kt over the ground,
-// 0.61-1.07 nm off its drawn path (20265005, 20265016, 20265028, 20265126).
+// The wide table's draws. Of the first 200, 1 fails: the VNAV pointer jumped from +400 to +14 ft
+// at FL280 after a hold made at the fix in its turn (20265049).
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewHighCornerSweepFlightTest,
                          testing::ValuesIn(highCornerSeeds(20265001u, sweepDraws(0, 200))),
                          [](const auto& info) { return std::to_string(info.param); });
@@ -222,12 +223,15 @@ TEST_P(HoldLeftByTheCrewFlight, ProgressShowsWhatIsFlown) {
 // Flown in every run: DIRECT TO the fix after the held one at ISA+25 with full tanks, pressed 24
 // degrees into the hold's turn (20266103); the stored plan activated in the hold's turn
 // (20266203); EXIT HOLD on the hold at the fix after a reversal (20266301), and on one made as the
-// aircraft still turned onto that fix's leg, the turn it was in kept as drawn (20266302).
+// aircraft still turned onto that fix's leg, the turn it was in kept as drawn (20266302). DIRECT TO
+// from the hold after a reversal whose turn LNAV engaged in, where the join caught up the turn
+// onto the 0.55 nm before a 290-degree turn the other way, too short for the roll (20266420).
 const HoldLeftRow kHoldLeftRows[] = {
     {"DirectToInTheHoldsTurn", 20266103u, InTheHold::DirectToNextFix, false, true},
     {"StoredPlanActivatedInTheHold", 20266203u, InTheHold::StoredPlanActivated, false, false},
     {"ExitHoldAfterAReversal", 20266301u, InTheHold::ExitHold, true, false},
     {"HoldMadeInTheTurnAfterAReversal", 20266302u, InTheHold::ExitHold, true, false},
+    {"DirectToAfterAReversalEngagedInItsTurn", 20266420u, InTheHold::DirectToNextFix, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, HoldLeftByTheCrewFlight,

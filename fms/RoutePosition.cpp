@@ -58,8 +58,15 @@ double positionWith(const FlightPlan& plan, double legAlongTrack, LegFlown legFl
     if (plan.activeLeg >= plan.legCount()) {
         return start;
     }
+    const FlightPlanLeg& leg = plan.legs[plan.activeLeg];
+    // Round an entered hold the aircraft is at its fix along the route: measured on the leg to
+    // the fix, the racetrack took it back to the leg's start (90.05 to 52.31 nm in one frame) and
+    // VNAV's pointer jumped with it.
+    if (leg.holding.entered != 0) {
+        return plan.legStartDistance(plan.activeLeg + 1);
+    }
     double flown = 0.0;
-    if (legFlown(plan.legs[plan.activeLeg], flown)) {
+    if (legFlown(leg, flown)) {
         return start + flown;
     }
     return start + legAlongTrack;

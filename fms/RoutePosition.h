@@ -37,7 +37,8 @@ struct RoutePosition {
 
 // Nautical miles from the origin to the aircraft, counted as the predictions count the route:
 // along the legs' paths, turns as drawn. On the active leg it is the part of the leg's path
-// LNAV has flown, so the distance runs on without a jump where LNAV leaves a leg inside a turn.
+// LNAV has flown, so the distance runs on without a jump where LNAV leaves a leg inside a turn;
+// round the leg's entered hold it is the hold's fix.
 double routePosition(const FlightPlan& plan, double latitude, double longitude,
                      double legAlongTrack);
 

@@ -54,6 +54,8 @@ constexpr int32_t kUnmadeMargin = 200;
 constexpr double kDragExcess = 10.0;
 constexpr double kDragCleared = 5.0;
 constexpr double kTrendSeconds = 10.0;
+// Nautical miles from a fix within which the top of descent lies at it.
+constexpr double kTopAtTheFixNm = 0.05;
 
 double feetPerMinute(float groundSpeed) {
     return groundSpeed / 1.944 * 3.28084 * 60.0;
@@ -304,13 +306,27 @@ void Vnav::cruisePhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& i
     // last one made in the climb ended a climb that outran it at 34,700 ft, and the aircraft
     // levelled at FL350 counted its top of descent as passed, 9 nm before the one predicted next.
     const bool predictedAtLevel = !climbPredictionTime.has_value();
-    if (onRoute &&
-        (toTod <= 0.0 || (predictedAtLevel &&
-                          topOfDescentBehind(route, cruise.altitude(perfInit), inputs.altitude)))) {
+    const bool topPassed = toTod <= 0.0 && !topOfDescentAfterTheHold(plan);
+    // Round a hold the aircraft stays at its fix along the route, where the predictions made
+    // from there put the top of descent: judged as the hold was entered, the descent began in
+    // the hold, 9 nm before the top predicted the frame before. It is judged once the hold is
+    // left or the crew asks to leave it.
+    const FlightPlanLeg& active = plan.legs[plan.activeLeg];
+    const bool holding = active.holding.entered != 0 && active.holding.exitHold == 0;
+    if (onRoute && !holding &&
+        (topPassed || (predictedAtLevel &&
+                       topOfDescentBehind(route, cruise.altitude(perfInit), inputs.altitude)))) {
         perfInit.descentStarted = true;
         host.showDescentPage();
     }
     pauseBeforeTod(toTod, inputs, host);
+}
+
+bool Vnav::topOfDescentAfterTheHold(const FlightPlan& plan) const {
+    const FlightPlanLeg& active = plan.legs[plan.activeLeg];
+    const double fix = plan.legStartDistance(plan.activeLeg + 1);
+    return active.holding.active != 0 &&
+           std::fabs(route[PerfPrediction::TodDistance] - fix) <= kTopAtTheFixNm;
 }
 
 void Vnav::descentPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& inputs,

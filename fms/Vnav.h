@@ -216,6 +216,10 @@ private:
     void descentPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& inputs,
                       VnavHost& host);
     void pauseBeforeTod(double distanceToTod, const VnavInputs& inputs, VnavHost& host);
+    // The top of descent lies at the fix of the active leg's hold: the aircraft comes down from
+    // it once the hold is left there, so the top is passed as the hold is sequenced, not as the
+    // aircraft reaches the fix or flies round the racetrack over it.
+    bool topOfDescentAfterTheHold(const FlightPlan& plan) const;
     // The steep path's reason for "FLT PATH ANGLE TOO STEEP" (the pages' flag): a path steeper
     // than the descent can fly, or a descent flown out of the path's reach.
     void closingStep(const FlightPlan& plan, PerfInit& perfInit);

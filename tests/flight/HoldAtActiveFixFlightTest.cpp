@@ -1,6 +1,7 @@
 // A hold at the active fix, made on HOLDING PATTERN while LNAV is already turning over that fix
 // onto the next leg: the aircraft is brought back to the fix on a drawn path, enters the hold
-// over the fix and flies the racetrack until EXIT HOLD; the flight monitor rides along.
+// over the fix and flies the racetrack until EXIT HOLD, at the fix along the route all the while;
+// the flight monitor rides along.
 #include "cdu/CduKeyCodes.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
@@ -8,6 +9,8 @@
 #include "support/SweepDraws.h"
 #include "support/TypedRoute.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -41,7 +44,16 @@ protected:
     static constexpr double kLapSeconds = 240.0;
 
     bool flyUntil(double seconds, const std::function<bool()>& done) {
-        return flight.flyUntil(seconds, done, [this] { flight.holdSpeed(speed); });
+        return flight.flyUntil(seconds, done, [this] { pilot(); });
+    }
+    // Holds the speed, and round the hold measures how far the route position lies from its fix.
+    void pilot() {
+        flight.holdSpeed(speed);
+        const FlightPlan& plan = activeFlightPlan;
+        if (plan.activeLeg < plan.legCount() && plan.legs[plan.activeLeg].holding.entered != 0) {
+            const double fix = plan.legStartDistance(plan.activeLeg + 1);
+            worstOffTheFix = std::max(worstOffTheFix, std::fabs(fms().routeDistanceFlown() - fix));
+        }
     }
     // Flies on the active leg's last piece, its turn out, until the share of it is flown.
     bool flyIntoTheTurnOverTheFix(double share) {
@@ -69,6 +81,8 @@ protected:
     }
 
     double speed = 250.0;
+    // Nautical miles along the route between the route position and the hold's fix, at most.
+    double worstOffTheFix = 0.0;
 };
 
 TEST_P(HoldAtActiveFixFlight, BringsTheAircraftBackToTheFixAndHoldsThere) {
@@ -97,13 +111,16 @@ TEST_P(HoldAtActiveFixFlight, BringsTheAircraftBackToTheFixAndHoldsThere) {
                 flight.monitor.worstPathDistance());
     EXPECT_LT(flight.monitor.worstPathDistance(), 0.3) << "flown back to it on the drawn path";
 
-    flight.fly(kLapSeconds, [this] { flight.holdSpeed(speed); });
+    flight.fly(kLapSeconds, [this] { pilot(); });
     EXPECT_EQ(activeFix(), fix.ident) << "still holding";
     EXPECT_LT(flight.monitor.worstPathDistance(), 0.35) << "entered and flown on its drawn path";
     cduKey(cdu_key::kFpl);
     lineKey(cdu_key::kL4);
     EXPECT_TRUE(flyUntil(900.0, [&] { return activeFix() != fix.ident; })) << "the hold is left";
     EXPECT_EQ(activeFix(), nextFix) << "and the route goes on";
+    std::printf("hold at the active fix %s: the route position %.3f nm off the fix at worst\n",
+                r.name, worstOffTheFix);
+    EXPECT_LT(worstOffTheFix, 0.05) << "the route position stays at the fix round the hold";
     std::printf("hold at the active fix %s: %s\n", r.name, flight.monitor.summary().c_str());
 }
 

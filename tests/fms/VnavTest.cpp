@@ -164,6 +164,43 @@ TEST_F(VnavOnRoute, CruiseToTopOfDescentPausesOnceThenDescendsOnThePath) {
     EXPECT_NEAR(vnav.state.distanceToConstraint, 70.0, 1e-9);
 }
 
+// The predictions made in a hold start at its fix, where the aircraft comes down from once it
+// leaves the hold: the top of descent there is passed as the hold is sequenced, not as the
+// aircraft reaches the fix, flies round the racetrack or turns back to the fix after EXIT HOLD.
+TEST_F(VnavOnRoute, ATopOfDescentAtAHoldsFixIsPassedAsTheHoldIsLeft) {
+    HoldingPattern& hold = plan.legs[14].holding;
+    hold.active = 1;
+    frameAt(31000.0f, 6, 0.0);
+    ASSERT_TRUE(perfInit.cruiseReached);
+    frameAt(31000.0f, 14, 20.0);
+    EXPECT_FALSE(perfInit.descentStarted) << "at the fix, the top of descent 0 nm ahead";
+    hold.entered = 1;
+    frameAt(31000.0f, 14, 4.0);
+    EXPECT_DOUBLE_EQ(inputs.routeDistance, 300.0) << "round the racetrack, at its fix";
+    EXPECT_FALSE(perfInit.descentStarted) << "in the hold";
+    hold.exitHold = 1;
+    frameAt(31000.0f, 14, 12.0);
+    EXPECT_FALSE(perfInit.descentStarted) << "on the way back to the fix after EXIT HOLD";
+    frameAt(31000.0f, 15, 0.1);
+    EXPECT_TRUE(perfInit.descentStarted) << "the hold left over its fix";
+    EXPECT_EQ(host.descentPages, 1);
+}
+
+// Held over a fix beyond the top of descent, the aircraft stays at the level held: the crew
+// leaves the hold when it chooses, and the descent is judged once it has.
+TEST_F(VnavOnRoute, NoDescentIsJudgedWhileHolding) {
+    HoldingPattern& hold = plan.legs[15].holding;
+    hold.active = 1;
+    frameAt(31000.0f, 6, 0.0);
+    ASSERT_TRUE(perfInit.cruiseReached);
+    hold.entered = 1;
+    frameAt(31000.0f, 15, 2.0);
+    EXPECT_DOUBLE_EQ(inputs.routeDistance, 320.0) << "20 nm past the top of descent";
+    EXPECT_FALSE(perfInit.descentStarted) << "in the hold";
+    frameAt(31000.0f, 16, 0.1);
+    EXPECT_TRUE(perfInit.descentStarted) << "the hold left";
+}
+
 TEST_F(VnavOnRoute, NothingWithoutAConfirmedInitialisation) {
     frameAt(20000.0f, 3, 0.0);
     ASSERT_TRUE(vnav.state.valid);

@@ -110,9 +110,10 @@ Waypoint FlightPlan::presentPositionStart(const FlightPlanContext& context) {
 // (the shorter way where the track is within 45 degrees of the course, which counts as that turn
 // flown) or else the shorter way, at the radius for the speed with the whole wind behind: drawn
 // from the start point straight to the fix, the turn was flown by the flight director's own law
-// beside the line the map showed.
+// beside the line the map showed. The speed is the fastest the leg may be flown at, as nothing
+// draws the leg anew when the aircraft comes up to it.
 void FlightPlan::startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& context,
-                                 const std::optional<TurnGoingOn>& going) {
+                                 const std::optional<TurnGoingOn>& going) const {
     leg.src = presentPositionStart(context);
     leg.startKind = kStartDirectTo;
     leg.aircraftStart.reset();
@@ -134,8 +135,9 @@ void FlightPlan::startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& co
     }
     const double turn = normalize360(right ? bearing - *track : *track - bearing);
     const double altitude = context.altitude();
-    const double speed = (going ? going->trueAirspeed : context.presentTrueAirspeed()) +
-                         std::max(context.presentWindSpeed(), context.enteredWindSpeedAt(altitude));
+    const double speed =
+        std::max(going ? going->trueAirspeed : 0.0, fastestSpeedFromAircraft(context)) +
+        std::max(context.presentWindSpeed(), context.enteredWindSpeedAt(altitude));
     // At the bank limit's radius whatever the turn: the flight director's bank for a turn of a
     // fraction of a degree gave a radius of 315 nm, and a fix 0.8 nm ahead, inside that circle,
     // was reached by a path 64 nm on and round a 1,853-nm arc, with the fix sequenced abeam.

@@ -259,9 +259,6 @@ public:
     // Lays the active leg's hold out again when its turns are flown at a ground speed faster
     // than they were drawn for.
     void followHoldTurnSpeed(const FlightPlanContext& context);
-    // The aircraft flies faster than the active leg's drawn turns allow: the leg is to be laid
-    // out again for the speed flown.
-    bool activeTurnsOutflown(const FlightPlanContext& context) const;
     // What the last route prediction planned at leg index's fix; where no prediction covers the
     // leg (none made yet, or the legs changed since in a way it cannot follow), what was entered.
     PlannedLeg planned(std::size_t index) const;
@@ -395,10 +392,13 @@ private:
         bool right = false;
         double trueAirspeed = 0.0;
     };
-    // The leg starts at the aircraft, turning from its track onto the course to the fix; `going`
-    // keeps the way of the turn under way, at the radius for its speed.
-    static void startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& context,
-                                const std::optional<TurnGoingOn>& going = std::nullopt);
+    // The active leg (or its copy) starts at the aircraft, turning from its track onto the course
+    // to the fix; `going` keeps the way of the turn under way, at the radius for its speed.
+    void startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& context,
+                         const std::optional<TurnGoingOn>& going = std::nullopt) const;
+    // The fastest speed (kt true) the active leg begun at the aircraft may be flown at: the speed
+    // flown, the speed the crew selected, or VNAV's on the leg.
+    double fastestSpeedFromAircraft(const FlightPlanContext& context) const;
     // The active leg's turn onto the next begins behind the aircraft or within its roll-in ahead.
     bool turnOutBegunAtAircraft(const FlightPlanContext& context) const;
     // The plan's records and its count of legs.
@@ -422,21 +422,16 @@ private:
     double procedureLimitedSpeed(const FlightPlanLeg& leg, double speed, bool confirmed) const;
     // The speed (kt true) leg index is planned at, as flownSpeed tells it for the legs ahead.
     double plannedSpeed(std::size_t index, const FlightPlanContext& context) const;
+    // VNAV's speed (kt true) on leg index in the real air, or on the leg before where that is
+    // faster; 0 before the performance is initialised or where VNAV cannot tell.
+    double scheduledSpeed(std::size_t index, const FlightPlanContext& context) const;
     // The speed (kt true) a leg ahead of the active one is laid out for: VNAV's, scheduled, unless
     // the crew holds a faster one of its own or, VNAV's command just begun, may still do so.
     static double legAheadSpeed(const FlightPlanLeg& leg, double scheduled, double flown,
                                 const FlightPlanContext& context);
-    // The crew holds the speed flown (kt true) steady with thrust, above VNAV's settled command.
-    static bool crewHoldsOwnSpeed(double flown, const FlightPlanContext& context);
     // The crew takes or holds a speed of its own (the speed flown, kt true, not falling) with
     // thrust, above the command VNAV gives now, however briefly.
     static bool crewTakesOwnSpeed(double flown, const FlightPlanContext& context);
-    // The tightest turn LNAV can fly at the present ground speed, the whole wind behind, is wider
-    // than the tightest turn left to fly on the leg's drawn path.
-    static bool drawnTurnsTooTight(const FlightPlanLeg& leg, const FlightPlanContext& context);
-    // The index after the piece of the turn the leg's path opens with, which every layout keeps;
-    // 0 where it opens with none.
-    static std::size_t openingTurnEnd(const FlightPlanLeg& leg);
     // The speed (kt true) leg index will be flown at, which its turns and time are built for:
     // VNAV's command once the performance is initialised (on the active leg the speed flown where
     // that is faster), else the leg's speed constraint, else the speed flown or the plan's
@@ -448,7 +443,8 @@ private:
     // laid out for, and the one under the aircraft follows speedUnderAircraft.
     double speedAfterChange(std::size_t index, const FlightPlanContext& context) const;
     // The speed (kt true) the leg under the aircraft is laid out for where it would be flown at
-    // `wanted`: the one it was laid out for unless `wanted` is faster than its turns allow.
+    // `wanted` as the crew changes the plan: the one it was laid out for unless `wanted` is faster
+    // by more than the step that lays a path out anew.
     double speedUnderAircraft(double wanted) const;
     // The speed leg index is laid out for: the one it will be flown at, or where that is the
     // speed it had before its last layout, the faster of the two.
@@ -459,17 +455,12 @@ private:
     bool layoutSpeedChanged(std::size_t index, const FlightPlanContext& context) const;
     // A leg from `from` up to `end` (not included) would be laid out for another speed, or its
     // hold for another holding speed.
-    // The active leg counts only where the aircraft outflies its turns, unless `activeMayChange`.
+    // The active leg counts only where `activeMayChange`: the legs ahead leave it as drawn.
     bool flownSpeedsChanged(const FlightPlanContext& context, std::size_t from, std::size_t end,
                             bool activeMayChange = false) const;
     // The layout for the flown speeds: each leg ahead's speed settled and the paths laid out.
     void layOutForFlownSpeeds(const FlightPlanContext& context,
                               PlanChangeReason reason = PlanChangeReason::LegsAhead);
-    // Where the crew's own speed has outgrown the turns of the leg under the aircraft (speeds
-    // before: each leg's layout speed before this layout), that leg begins anew at the aircraft;
-    // whether it did.
-    bool joinWhereTurnsOutgrown(const std::vector<double>& before,
-                                const FlightPlanContext& context);
     // Where the crew's selected speed has outgrown a turn the aircraft flies before the leg's
     // turn out, that turn goes on from the aircraft at the new radius; whether it did.
     bool turnInProgressFromAircraft(const std::vector<double>& before,

@@ -59,9 +59,6 @@ public:
     virtual double legSpeedCommand(const FlightPlan& /*plan*/, std::size_t /*index*/) const {
         return 0.0;
     }
-    // The speed (kt indicated) VNAV has commanded for a while, long enough for the crew to have
-    // brought the speed to it; 0 when it commands none or has just changed it.
-    virtual double settledSpeedCommand() const { return 0.0; }
     // The speed (kt indicated) VNAV commands now, however briefly; 0 for none.
     virtual double presentSpeedCommand() const { return 0.0; }
     // The performance was just confirmed and VNAV's speed command has not stood its while yet: the

@@ -139,17 +139,6 @@ double selectedTrueAirspeed(const FlightPlanContext& context) {
                : 0.0;
 }
 
-// The fix lies ahead of the aircraft and outside the circle it turns on from its track: a path from
-// the aircraft reaches it without going round.
-bool fixAheadOfTurn(const JoinStart& start, const Waypoint& fix) {
-    const double distance =
-        GcNav::distanceBetween(start.latitude, start.longitude, fix.latitude, fix.longitude);
-    const double bearing = toRadians(
-        GcNav::courseBetween(start.latitude, start.longitude, fix.latitude, fix.longitude) -
-        start.track);
-    return std::cos(bearing) > 0.0 && distance >= 2.0 * start.radius * std::fabs(std::sin(bearing));
-}
-
 } // namespace
 
 void FlightPlan::recalculate(const FlightPlanContext& context, PlanChangeReason reason) {
@@ -474,9 +463,9 @@ double FlightPlan::speedAfterChange(std::size_t index, const FlightPlanContext& 
     return speedUnderAircraft(flown);
 }
 
-// The path under the aircraft changes only by what the crew does to the plan, or where the
-// aircraft could no longer fly it. Laid out again at each 5-kt step of a 30-kt slowing, the leg
-// under the aircraft grew by 0.54 nm and the distance PROGRESS had shown went stale; a slower
+// The path under the aircraft changes only by what the crew does to the plan, and then keeps its
+// speed unless the one wanted is faster. Laid out again at each 5-kt step of a 30-kt slowing, the
+// leg under the aircraft grew by 0.54 nm and the distance PROGRESS had shown went stale; a slower
 // aircraft flies its drawn turns inside its bank limit, however much slower. A faster one cannot:
 // kept for 15 % less speed while the aircraft accelerated after take-off, the turn out of the leg
 // was flown 0.28 nm outside. Laid out again once a slowing passed 15 % of its layout speed, the
@@ -492,56 +481,64 @@ double FlightPlan::speedUnderAircraft(double wanted) const {
     return keptSlower ? leg.speed : wanted;
 }
 
-double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& context) const {
-    const FlightPlanLeg& leg = legs[index];
-    // Looked up only where a speed is converted: every leg of the plan is asked each frame.
-    const auto altitude = [&] {
-        return planned(index).flownAltitude(context.altitude());
-    };
+double FlightPlan::fastestSpeedFromAircraft(const FlightPlanContext& context) const {
+    return std::max({context.presentTrueAirspeed(), selectedTrueAirspeed(context),
+                     activeLeg < legs.size() ? scheduledSpeed(activeLeg, context) : 0.0});
+}
+
+double FlightPlan::scheduledSpeed(std::size_t index, const FlightPlanContext& context) const {
+    if (!context.performanceConfirmed()) {
+        return 0.0;
+    }
+    const double command = context.legSpeedCommand(*this, index);
+    if (command <= 0.0) {
+        return 0.0;
+    }
     // The leg is flown from the altitude of the fix before it (the aircraft's, on the active leg)
     // to its own: VNAV's speed is fastest through the air at the higher. Laid out for the lower, a
     // descent at VNAV's own speed outflew the turn out of the leg under the aircraft.
-    const auto highestAltitude = [&] {
-        double highest = altitude();
-        if (index > 0) {
-            highest = std::max(highest, planned(index - 1).flownAltitude(context.altitude()));
-        }
-        return index == activeLeg ? std::max(highest, static_cast<double>(context.altitude()))
-                                  : highest;
-    };
-    const bool confirmed = context.performanceConfirmed();
-    const double flown = context.airborne() ? context.presentTrueAirspeed() : 0.0;
-    if (confirmed) {
-        if (const double command = context.legSpeedCommand(*this, index); command > 0.0) {
-            // At the real air's temperature: converted on a standard day, VNAV's own speed flown at
-            // ISA+10 was judged a faster speed of the crew's and the leg under the aircraft was
-            // laid out anew from it.
-            double scheduled =
-                trueAirspeedFromCas(command, highestAltitude(), context.presentIsaDeviation());
-            // The aircraft comes onto the leg at the speed of the leg before and slows on it:
-            // laid out for its own slower speed, a leg in the descent had its turn out outflown
-            // by 45 kt at VNAV's own speed, and drawn again from the aircraft.
-            if (index > 0) {
-                if (const double before = context.legSpeedCommand(*this, index - 1); before > 0.0) {
-                    scheduled = std::max(
-                        scheduled, trueAirspeedFromCas(
-                                       before, planned(index - 1).flownAltitude(context.altitude()),
-                                       context.presentIsaDeviation()));
-                }
-            }
-            // The active leg is laid out anew only by a crew's change or for a speed flown faster
-            // than its turns allow: never for a guess whether the crew holds a speed of its own,
-            // which, judged at ISA+10 on VNAV's own speed, laid the leg out from the aircraft and
-            // drew the top of descent under it.
-            if (index == activeLeg) {
-                return speedUnderAircraft(
-                    std::max({scheduled, flown, selectedTrueAirspeed(context)}));
-            }
-            return index > activeLeg ? legAheadSpeed(leg, scheduled, flown, context) : scheduled;
+    double highest = planned(index).flownAltitude(context.altitude());
+    if (index > 0) {
+        highest = std::max(highest, planned(index - 1).flownAltitude(context.altitude()));
+    }
+    if (index == activeLeg) {
+        highest = std::max(highest, static_cast<double>(context.altitude()));
+    }
+    // At the real air's temperature: converted on a standard day, VNAV's own speed flown at ISA+10
+    // was judged a faster speed of the crew's and the leg under the aircraft was laid out anew
+    // from it.
+    double scheduled = trueAirspeedFromCas(command, highest, context.presentIsaDeviation());
+    // The aircraft comes onto the leg at the speed of the leg before and slows on it: laid out for
+    // its own slower speed, a leg in the descent had its turn out outflown by 45 kt at VNAV's own
+    // speed.
+    if (index > 0) {
+        if (const double before = context.legSpeedCommand(*this, index - 1); before > 0.0) {
+            scheduled = std::max(
+                scheduled,
+                trueAirspeedFromCas(before, planned(index - 1).flownAltitude(context.altitude()),
+                                    context.presentIsaDeviation()));
         }
     }
+    return scheduled;
+}
+
+double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& context) const {
+    const FlightPlanLeg& leg = legs[index];
+    const bool confirmed = context.performanceConfirmed();
+    const double flown = context.airborne() ? context.presentTrueAirspeed() : 0.0;
+    if (const double scheduled = scheduledSpeed(index, context); scheduled > 0.0) {
+        // The active leg is laid out anew only by a crew's change, for the fastest speed it may
+        // be flown at: never for a guess whether the crew holds a speed of its own, which, judged
+        // at ISA+10 on VNAV's own speed, laid the leg out from the aircraft and drew the top of
+        // descent under it.
+        if (index == activeLeg) {
+            return speedUnderAircraft(std::max({scheduled, flown, selectedTrueAirspeed(context)}));
+        }
+        return index > activeLeg ? legAheadSpeed(leg, scheduled, flown, context) : scheduled;
+    }
     if (leg.vnav.hasSpeed && leg.vnav.speed > 0) {
-        return trueAirspeedFromCas(leg.vnav.speed, altitude(), context.presentIsaDeviation());
+        return trueAirspeedFromCas(leg.vnav.speed, planned(index).flownAltitude(context.altitude()),
+                                   context.presentIsaDeviation());
     }
     // Before the performance is initialised nothing tells the speed ahead but the speed flown:
     // the plan's ground speed, 300 kt unless a stored plan gave another, drew turns of half the
@@ -584,80 +581,12 @@ double FlightPlan::legAheadSpeed(const FlightPlanLeg& leg, double scheduled, dou
     return keptFaster ? leg.speed : scheduled;
 }
 
-bool FlightPlan::crewHoldsOwnSpeed(double flown, const FlightPlanContext& context) {
-    const double command = context.settledSpeedCommand();
-    return command > 0.0 && context.thrustAboveIdle() &&
-           std::fabs(context.presentSpeedTrend()) <= kHeldSpeedTrend &&
-           flown > trueAirspeedFromCas(command + kHeldSpeedMargin, context.altitude(),
-                                       context.presentIsaDeviation());
-}
-
 bool FlightPlan::crewTakesOwnSpeed(double flown, const FlightPlanContext& context) {
     const double command = context.presentSpeedCommand();
     return command > 0.0 && context.thrustAboveIdle() &&
            context.presentSpeedTrend() >= -kHeldSpeedTrend &&
            flown > trueAirspeedFromCas(command + kHeldSpeedMargin, context.altitude(),
                                        context.presentIsaDeviation());
-}
-
-// Only the speed flown is followed frame by frame, and only where the active leg's turns are too
-// tight for it: the schedule's speeds move with the predictions, which lay the legs ahead out
-// again themselves, and a leg's scheduled speed may move with its own path's length (its end
-// passing the top of descent), which laid the leg out anew every frame and lost LNAV its turn.
-bool FlightPlan::activeTurnsOutflown(const FlightPlanContext& context) const {
-    if (locked || !context.airborne() || activeLeg >= legs.size()) {
-        return false;
-    }
-    const FlightPlanLeg& leg = legs[activeLeg];
-    // Before the performance is initialised the speed flown is the only schedule there is. After,
-    // only a speed the crew holds of its own above VNAV's command outflies the turns: VNAV's own
-    // speed, faster than the leg's where a descent overshoots it or a cruise runs on into a leg
-    // laid out for the descent, is brought back to the leg's; joined from the aircraft for it, the
-    // route fell back 4 nm under VNAV's path.
-    if (context.performanceConfirmed() &&
-        !crewHoldsOwnSpeed(context.presentTrueAirspeed(), context)) {
-        return false;
-    }
-    if (leg.isHoldLeg() || leg.drawnPath().empty() || leg.speed <= 0.0 ||
-        !layoutSpeedChanged(activeLeg, context)) {
-        return false;
-    }
-    // A crew a few knots over the speed the leg was laid out for flies the drawn turns on the bank
-    // LNAV has beyond the one they are drawn on: judged by a margin of 15 kt true alone, a crew
-    // 10 kt over VNAV's 240 kt at FL350 in air 20 degrees warm (16 kt true) had the leg under it
-    // drawn anew, and by 5 kt alone before the performance is initialised, an aircraft settling
-    // 5 kt true faster on the speed it was given a few seconds after LNAV was engaged.
-    return drawnTurnsTooTight(leg, context);
-}
-
-// The turn a leg opens with stays as drawn however often the leg is laid out again: the turn in
-// from the leg before, drawn for that leg's speed, or the turn from the aircraft's track where the
-// leg began there. Judged with the rest, it had the leg drawn anew at each 5-kt step of a crew
-// speeding up in it, the turn itself unchanged and flown at LNAV's bank as before.
-std::size_t FlightPlan::openingTurnEnd(const FlightPlanLeg& leg) {
-    const std::vector<PathSegment>& path = leg.drawnPath();
-    const bool rollIn =
-        leg.aircraftStart && !path.empty() && path.front().turnDirection == kSegmentStraight;
-    const std::size_t turn = rollIn ? 1 : 0;
-    return turn < path.size() && path[turn].turnDirection != kSegmentStraight ? turn + 1 : 0;
-}
-
-bool FlightPlan::drawnTurnsTooTight(const FlightPlanLeg& leg, const FlightPlanContext& context) {
-    const std::vector<PathSegment>& path = leg.drawnPath();
-    double tightestDrawn = std::numeric_limits<double>::infinity();
-    for (std::size_t k = std::max<std::size_t>(leg.segmentIndex, openingTurnEnd(leg));
-         k < path.size(); ++k) {
-        if (path[k].turnDirection != kSegmentStraight) {
-            tightestDrawn = std::min(tightestDrawn, path[k].radius);
-        }
-    }
-    const double flown = context.presentTrueAirspeed() + context.presentWindSpeed();
-    double tightest = context.lnavTightestTurn(flown);
-    if (tightest <= 0.0) {
-        double lead = 0.0;
-        tightest = context.turnGeometry(kFullBankChange, flown, lead, context.altitude());
-    }
-    return tightest > tightestDrawn;
 }
 
 bool FlightPlan::followFlownSpeeds(const FlightPlanContext& context, PlanChangeReason reason) {
@@ -709,9 +638,6 @@ bool FlightPlan::followSelectedSpeed(const FlightPlanContext& context) {
 }
 
 void FlightPlan::layOutForFlownSpeeds(const FlightPlanContext& context, PlanChangeReason reason) {
-    if (reason == PlanChangeReason::LegsAhead && activeTurnsOutflown(context)) {
-        reason = PlanChangeReason::SpeedOutflown;
-    }
     const ChangeScope scope(*this, reason);
     const std::optional<PathSegment> pastFix =
         activePathKept() ? activeTurnPastFix() : std::nullopt;
@@ -730,11 +656,9 @@ void FlightPlan::layOutForFlownSpeeds(const FlightPlanContext& context, PlanChan
             layOutHold(i, context);
         }
     }
-    // Only an aircraft faster than the leg's turns is joined from where it is, and a turn under
-    // way goes on from the aircraft only for the crew's selection.
+    // A turn under way goes on from the aircraft only for the crew's selection.
     const bool joined =
-        (reason == PlanChangeReason::SpeedOutflown && joinWhereTurnsOutgrown(before, context)) ||
-        (reason == PlanChangeReason::SpeedSelected && turnInProgressFromAircraft(before, context));
+        reason == PlanChangeReason::SpeedSelected && turnInProgressFromAircraft(before, context);
     const std::optional<FlightPlanLeg> drawnBefore =
         joined || !turnsOutgrown(before) ? std::nullopt : std::optional(legs[activeLeg]);
     speedsBeforeLayout = std::move(before);
@@ -750,38 +674,6 @@ void FlightPlan::layOutForFlownSpeeds(const FlightPlanContext& context, PlanChan
     if (joined) {
         updateTotals();
     }
-}
-
-// An aircraft flying faster than the speed the leg under it was laid out for (the crew's own
-// speed) flies its turn out wider than drawn, and laid out again from where the leg began, that
-// turn begins behind the aircraft: the turn out of a leg laid out for VNAV's 210.6 kt true, drawn
-// again for the crew's 266 kt as the aircraft rolled into it, began 1.27 nm back and left the
-// aircraft 1.22 nm off the path. The leg is laid out from the aircraft on its track instead, as a
-// DIRECT TO lays it, and nothing is drawn behind or beside it. A fix the aircraft has turned past,
-// or one crossed on a course joined before it, keeps the leg as it began: joined from the aircraft,
-// its path would loop back to the fix or draw a new intercept of the course.
-bool FlightPlan::joinWhereTurnsOutgrown(const std::vector<double>& before,
-                                        const FlightPlanContext& context) {
-    if (activeLeg >= legs.size() || !context.airborne() || !context.performanceConfirmed()) {
-        return false;
-    }
-    FlightPlanLeg& active = legs[activeLeg];
-    const bool outgrown = turnsOutgrown(before);
-    const bool courseJoined = active.aircraftStart && active.aircraftStart->courseAtFix;
-    const bool ownStart = active.hasOwnStart() && active.startKind != kStartDirectTo;
-    if (!outgrown || courseJoined || ownStart || !active.isFixLeg() || active.isHoldLeg() ||
-        active.isArcLeg() || active.isProcedureTurnLeg()) {
-        return false;
-    }
-    FlightPlanLeg joined = active;
-    startAtAircraft(joined, context);
-    if (!joined.aircraftStart || !fixAheadOfTurn(*joined.aircraftStart, joined.wpt)) {
-        return false;
-    }
-    active = std::move(joined);
-    active.segmentIndex = 0;
-    computeLeg(activeLeg, context);
-    return true;
 }
 
 // The crew's speed selected in a turn the leg opens with, the loop after a DIRECT TO the fix
@@ -1126,9 +1018,8 @@ bool FlightPlan::flownSpeedsChanged(const FlightPlanContext& context, std::size_
             context.performanceConfirmed() && leg.isHoldLeg() &&
             std::fabs(leg.holdingTrueAirspeed(planned(i).flownAltitude(context.altitude())) -
                       leg.holding.holdSpeed) > kSpeedChangeForNewPath;
-        const bool speedChanged = i == activeLeg && !activeMayChange
-                                      ? activeTurnsOutflown(context)
-                                      : layoutSpeedChanged(i, context);
+        const bool speedChanged =
+            (i != activeLeg || activeMayChange) && layoutSpeedChanged(i, context);
         if (holdChanged || speedChanged) {
             return true;
         }

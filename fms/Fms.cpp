@@ -752,16 +752,13 @@ void Fms::updatePerformance() {
         speedCommandSince = now;
     }
     // Laid out for the speed the crew selected, predicted on the new paths; without the
-    // predictions the turns and holds are laid out for the speed flown.
+    // predictions the turns and holds ahead are laid out for the speed flown.
     if (activeFlightPlan.followSelectedSpeed(context)) {
         if (predictions().made) {
             updateFuelPredictions();
         }
     } else if (!predictions().made) {
         activeFlightPlan.followFlownSpeedsByFrame(context);
-    } else if (activeFlightPlan.activeTurnsOutflown(context)) {
-        // Laid out again for the speed flown, and predicted on the new paths.
-        updateFuelPredictions();
     }
     const PerfLearning::FrameResult learned = learning.update(learningInputs(), perf);
     // The schedules follow the altitude and the active leg's speed constraint: without this a

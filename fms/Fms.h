@@ -413,7 +413,6 @@ private:
                             double altitude) const override;
         double lnavTightestTurn(double groundSpeed) const override;
         double legSpeedCommand(const FlightPlan& plan, std::size_t index) const override;
-        double settledSpeedCommand() const override;
         double presentSpeedCommand() const override;
         bool speedCommandJustBegun() const override;
         double selectedSpeed() const override;
@@ -428,6 +427,10 @@ private:
         double enteredWindSpeedAt(double altitude) const override;
 
     private:
+        // The speed (kt indicated) VNAV has commanded for a while, long enough for the crew to
+        // have brought the speed to it; 0 when it commands none or has just changed it.
+        double settledSpeedCommand() const;
+
         Fms& fms;
     };
 

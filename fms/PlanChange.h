@@ -18,8 +18,8 @@ enum class PlanChangeReason : uint8_t {
     Sequencing,
     // The crew went around on the approach: the missed approach's legs took the plan's place.
     GoAround,
-    // The aircraft flies faster than the active leg's drawn turns allow (the crew's own speed):
-    // they are drawn again for the speed flown.
+    // The hold being flown is flown faster in its turns than they were drawn for: it is drawn
+    // again for the speed flown and rejoined from the aircraft.
     SpeedOutflown,
     // The crew selected a speed of its own faster than the active leg was laid out for: the leg
     // is laid out for it as the aircraft comes up to it.
@@ -55,8 +55,8 @@ struct PlanChange {
     bool activePathRedrawn = false;
     // The reason of the last change that put another leg in the active one's place.
     PlanChangeReason activeLegReplacedBy = PlanChangeReason::Edit;
-    // The changes that drew the active leg anew because the aircraft flew faster than its turns
-    // allow, no crew action or sequencing among their causes.
+    // The changes that drew the active leg anew for a speed flown, no crew action or sequencing
+    // among their causes.
     uint64_t activeLegOutflown = 0;
 };
 

@@ -1,4 +1,5 @@
 #include "FlightPlanTestSupport.h"
+#include "avionics/AirData.h"
 #include "fms/FlightPlan.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
@@ -296,6 +297,62 @@ TEST_F(DirectToTest, InTheAirTheLegTurnsFromTheTrackAndTheTurnStaysPut) {
                                      straight.endLatitude, straight.endLongitude),
                 GcNav::courseBetween(0.5, 0.7, 0.0, 1.9), 0.01);
 }
+
+// The leg a DIRECT TO lays out from the aircraft is drawn once, for the fastest speed it may be
+// flown at: the speed flown, the speed the crew selected, or, once the performance is initialised,
+// VNAV's on the leg. Nothing draws it anew as the aircraft comes up to that speed, so both its
+// turn from the aircraft and its turn onto the next leg are drawn wide enough for it. At 8,124 ft
+// on a standard day, the speeds in kt indicated.
+struct DirectToSpeedCase {
+    const char* name;
+    bool performanceConfirmed;
+    double trueAirspeed;
+    double vnavCommand;
+    double selected;
+    // The speed the turns are drawn for: the one flown (kt true), or the one of these indicated
+    // speeds.
+    double drawnForIndicated;
+};
+
+class DirectToSpeedTest : public DirectToTest,
+                          public testing::WithParamInterface<DirectToSpeedCase> {};
+
+TEST_P(DirectToSpeedTest, DrawsTheLegFromTheAircraftForTheFastestSpeedItMayBeFlownAt) {
+    const DirectToSpeedCase& c = GetParam();
+    context.inAir = true;
+    context.track = 0.0;
+    context.confirmed = c.performanceConfirmed;
+    context.command = c.vnavCommand;
+    context.airspeed = c.trueAirspeed;
+    context.selected = c.selected;
+    const double drawnFor =
+        c.drawnForIndicated > 0.0
+            ? trueAirspeedFromCas(c.drawnForIndicated, context.altitudeFt, context.isaDeviation)
+            : c.trueAirspeed;
+    FlightPlan plan = planFrom("P Q R S T");
+    plan.activeLeg = 1;
+    ASSERT_TRUE(plan.directTo(fix("S"), context));
+    const FlightPlanLeg& active = plan.legs[plan.activeLeg];
+    ASSERT_GE(active.drawnPath().size(), 4u);
+    const PathSegment& fromAircraft = active.drawnPath()[1];
+    ASSERT_EQ(fromAircraft.turnDirection, kSegmentRightArc);
+    EXPECT_NEAR(fromAircraft.radius, drawnFor / 200.0, 0.005) << "the turn from the aircraft";
+    const PathSegment& ontoT = active.drawnPath().back();
+    ASSERT_EQ(ontoT.turnDirection, kSegmentLeftArc);
+    EXPECT_NEAR(ontoT.radius, drawnFor / 200.0, 0.005) << "the turn onto T";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, DirectToSpeedTest,
+    testing::Values(DirectToSpeedCase{"TheSpeedFlown", true, 300.0, 200.0, 0.0, 0.0},
+                    DirectToSpeedCase{"VnavsFasterSpeed", true, 240.0, 260.0, 0.0, 260.0},
+                    DirectToSpeedCase{"TheCrewsSelection", true, 240.0, 200.0, 270.0, 270.0},
+                    DirectToSpeedCase{"TheSelectionBeforePerfInit", false, 240.0, 0.0, 270.0,
+                                      270.0},
+                    DirectToSpeedCase{"NoVnavSpeedBeforePerfInit", false, 240.0, 260.0, 0.0, 0.0}),
+    [](const testing::TestParamInfo<DirectToSpeedCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST(FlightPlanEditingTest, OriginRunwayStartsAtTheFarEnd) {
     FakeFlightPlanContext context;

@@ -60,6 +60,15 @@ bool hasArc(const FlightPlanLeg& leg) {
     return false;
 }
 
+// Pieces alike to the last bit.
+bool samePieces(const std::vector<PathSegment>& a, const std::vector<PathSegment>& b) {
+    return std::ranges::equal(a, b, [](const PathSegment& x, const PathSegment& y) {
+        return x.startLatitude == y.startLatitude && x.startLongitude == y.startLongitude &&
+               x.endLatitude == y.endLatitude && x.endLongitude == y.endLongitude &&
+               x.turnDirection == y.turnDirection && x.radius == y.radius;
+    });
+}
+
 class RecalculationTest : public testing::Test {
 protected:
     // 30 nm east to P, a right angle there and 30 nm north to Q, the destination, recalculated.
@@ -399,24 +408,23 @@ INSTANTIATE_TEST_SUITE_P(Crews, SlowedCrewLayoutTest,
                              return std::string(info.param.name);
                          });
 
-// A crew that takes up a speed of its own above VNAV's on the leg under the aircraft outgrows the
-// turn out drawn for VNAV's: laid out again from where the leg began, the wider turn begins behind
-// the aircraft. The leg begins anew at the aircraft on its track, its turn out drawn for the
-// crew's speed; a fix the aircraft is already turning past keeps the leg where it began. Legs to
-// P, north to Q and on at 120 degrees to R, at 8,000 ft; the turn at Q drawn for the 272 kt true
-// flown (2.36 nm lead) before the crew holds 400 kt true (3.46 nm).
-struct OutgrownTurnCase {
+// A crew that takes up a speed of its own far above VNAV's on the leg under the aircraft has the
+// legs ahead laid out for it, and the leg under the aircraft as drawn wherever the aircraft is on
+// it: only the crew's own change draws that leg anew. Laid out from the aircraft for the speed
+// flown, a guess at the crew's speed, the route moved under it by miles. Legs to P, north to Q and
+// on at 120 degrees to R, at 8,000 ft; the turn at Q drawn for the 272 kt true flown (2.36 nm
+// lead) before the crew holds 400 kt true.
+struct FasterCrewCase {
     const char* name;
     // Where the aircraft is: nm before Q on the leg, or a share of the way round the turn drawn.
     double beforeQ;
     double shareOfTurn;
-    bool joined;
 };
 
-class OutgrownTurnTest : public testing::TestWithParam<OutgrownTurnCase> {};
+class FasterCrewTest : public testing::TestWithParam<FasterCrewCase> {};
 
-TEST_P(OutgrownTurnTest, TheLegUnderTheAircraftBeginsAtItForTheCrewsSpeed) {
-    const OutgrownTurnCase& c = GetParam();
+TEST_P(FasterCrewTest, LeavesTheLegUnderTheAircraftAsDrawn) {
+    const FasterCrewCase& c = GetParam();
     FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
     context.airspeed = 272.0;
     context.thrust = true;
@@ -428,10 +436,9 @@ TEST_P(OutgrownTurnTest, TheLegUnderTheAircraftBeginsAtItForTheCrewsSpeed) {
     const FlightPlanLeg& active = plan.legs[1];
     ASSERT_NEAR(active.speed, 272.0, 0.3);
     ASSERT_TRUE(hasArc(active));
-    const PathSegment turnDrawn = active.drawnPath().back();
-    const PathSegment firstDrawn = active.drawnPath().front();
+    const std::vector<PathSegment> drawn = active.drawnPath();
     if (c.shareOfTurn > 0.0) {
-        turnDrawn.pointAtShare(c.shareOfTurn, context.latitude, context.longitude);
+        drawn.back().pointAtShare(c.shareOfTurn, context.latitude, context.longitude);
         context.track = c.shareOfTurn * 120.0;
     } else {
         GcNav(q.latitude, q.longitude)
@@ -441,87 +448,26 @@ TEST_P(OutgrownTurnTest, TheLegUnderTheAircraftBeginsAtItForTheCrewsSpeed) {
 
     context.airspeed = 400.0;
     ASSERT_TRUE(plan.followFlownSpeeds(context));
-    EXPECT_NEAR(active.speed, 400.0, 0.3);
-    EXPECT_NEAR(active.drawnPath().back().radius, 2.0, 0.01) << "the turn at Q";
-    const PathSegment& first = active.drawnPath().front();
-    if (c.joined) {
-        EXPECT_LT(GcNav::distanceBetween(first.startLatitude, first.startLongitude,
-                                         context.latitude, context.longitude),
-                  0.001)
-            << "the path begins at the aircraft";
-        EXPECT_LT(distanceFromDrawnPath(active, context.latitude, context.longitude), 0.001);
-        EXPECT_EQ(active.segmentIndex, 0u);
-    } else {
-        EXPECT_DOUBLE_EQ(first.startLatitude, firstDrawn.startLatitude) << "the turn over P";
-        EXPECT_DOUBLE_EQ(first.startLongitude, firstDrawn.startLongitude);
-    }
+    EXPECT_EQ(plan.lastChange().reason, PlanChangeReason::LegsAhead);
+    EXPECT_FALSE(plan.lastChange().activePathRedrawn);
+    EXPECT_EQ(plan.lastChange().activeLegOutflown, 0u);
+    EXPECT_NEAR(active.speed, 272.0, 0.3);
+    EXPECT_TRUE(samePieces(active.drawnPath(), drawn)) << "the leg under the aircraft as drawn";
+    EXPECT_NEAR(plan.legs[2].speed, 400.0, 0.3) << "the leg ahead laid out for the crew's speed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Crews, OutgrownTurnTest,
-                         testing::Values(OutgrownTurnCase{"FarBeforeTheTurn", 10.0, 0.0, true},
-                                         OutgrownTurnCase{"RollingIntoTheTurn", 2.4, 0.0, true},
-                                         OutgrownTurnCase{"HalfWayRoundIt", 0.0, 0.5, false}),
-                         [](const testing::TestParamInfo<OutgrownTurnCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Crews, FasterCrewTest,
+                         testing::Values(FasterCrewCase{"FarBeforeTheTurn", 10.0, 0.0},
+                                         FasterCrewCase{"RollingIntoTheTurn", 2.4, 0.0},
+                                         FasterCrewCase{"HalfWayRoundIt", 0.0, 0.5}),
+                         [](const testing::TestParamInfo<FasterCrewCase>& info) {
                              return std::string(info.param.name);
                          });
 
-// The FMS predicts the route again when the active leg's layout would follow the crew's speed:
-// the call must mean a layout, or the route is predicted at every frame for nothing. Laid out for
-// the crew's 320 kt, then its 345, the leg keeps 345 while the crew flies back near 320, and
-// while it slows, which lays out the leg ahead only.
-struct CrewSpeedChangeCase {
-    const char* name;
-    double trueAirspeed;
-    bool activeLaidOutAgain;
-    bool laidOutAgain;
-};
-
-class CrewSpeedChangeTest : public testing::TestWithParam<CrewSpeedChangeCase> {};
-
-TEST_P(CrewSpeedChangeTest, CallsForALayoutOnlyWhereOneFollows) {
-    const CrewSpeedChangeCase& c = GetParam();
-    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
-    FlightPlan plan = planLaidOutForTheCrewsSpeed(context, 320.0);
-    context.airspeed = 345.0;
-    ASSERT_TRUE(plan.followFlownSpeeds(context));
-    ASSERT_NEAR(plan.legs[0].speed, 345.0, 0.3);
-
-    context.airspeed = c.trueAirspeed;
-    const bool called = plan.activeTurnsOutflown(context);
-    EXPECT_EQ(plan.followFlownSpeeds(context), c.laidOutAgain);
-    EXPECT_EQ(called, c.activeLaidOutAgain);
-    EXPECT_EQ(std::fabs(plan.legs[0].speed - 345.0) > 0.3, c.activeLaidOutAgain);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Crews, CrewSpeedChangeTest,
-    testing::Values(CrewSpeedChangeCase{"SameSpeed", 343.0, false, false},
-                    CrewSpeedChangeCase{"BackNearTheLayoutBefore", 322.0, false, false},
-                    CrewSpeedChangeCase{"Slower", 300.0, false, true},
-                    CrewSpeedChangeCase{"NearlyVnavsSpeed", 280.0, false, true},
-                    CrewSpeedChangeCase{"NewFasterSpeed", 370.0, true, true}),
-    [](const testing::TestParamInfo<CrewSpeedChangeCase>& info) {
-        return std::string(info.param.name);
-    });
-
-// Before the performance is initialised each frame checks the speeds of the legs it needs laid
-// out and of a slice of the far legs, the next slice each frame. A change of the speed flown lays
-// the plan out again in its frame; a far leg whose speed moves alone (a speed constraint flown at
-// the altitude the aircraft has climbed to) is found within one round of the plan, which is then
-// settled as a check of every leg leaves it.
-// Pieces alike to the last bit.
-bool samePieces(const std::vector<PathSegment>& a, const std::vector<PathSegment>& b) {
-    return std::ranges::equal(a, b, [](const PathSegment& x, const PathSegment& y) {
-        return x.startLatitude == y.startLatitude && x.startLongitude == y.startLongitude &&
-               x.endLatitude == y.endLatitude && x.endLongitude == y.endLongitude &&
-               x.turnDirection == y.turnDirection && x.radius == y.radius;
-    });
-}
-
 // The predictions' new speeds and a stronger wind lay the legs ahead out again: the active leg's
 // drawn path and its turn out, which the next leg's path begins with, stay as drawn, and the turns
-// ahead are drawn for the new speed. An aircraft faster than the active leg's turns allow has them
-// drawn again, and the plan says why.
+// ahead are drawn for the new speed. A crew holding a speed of its own faster than every leg's
+// layout has the legs ahead laid out for it and the active leg left so too.
 TEST(FlightPlanRecalculationTest, LegsAheadLaidOutAgainLeaveTheActiveLegAsDrawn) {
     FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
     context.airspeed = 269.0;
@@ -546,13 +492,13 @@ TEST(FlightPlanRecalculationTest, LegsAheadLaidOutAgainLeaveTheActiveLegAsDrawn)
     EXPECT_GT(plan.legs[1].drawnPath().back().radius, turnAheadRadius + 0.2)
         << "the turn ahead drawn for the new speed and wind";
 
-    context.airspeed = plan.legs[0].speed + 30.0;
+    context.airspeed = plan.legs[1].speed + 30.0;
     context.thrust = true;
-    ASSERT_TRUE(plan.activeTurnsOutflown(context));
     ASSERT_TRUE(plan.followFlownSpeeds(context));
-    EXPECT_EQ(plan.lastChange().reason, PlanChangeReason::SpeedOutflown);
-    EXPECT_TRUE(plan.lastChange().activePathRedrawn);
-    EXPECT_GE(plan.legs[0].speed, context.airspeed - 0.3) << "drawn for the speed flown";
+    EXPECT_EQ(plan.lastChange().reason, PlanChangeReason::LegsAhead);
+    EXPECT_FALSE(plan.lastChange().activePathRedrawn);
+    EXPECT_EQ(plan.lastChange().activeLegOutflown, 0u);
+    EXPECT_TRUE(samePieces(plan.legs[0].drawnPath(), active)) << "the active leg as drawn";
 }
 
 // The active leg's turn of 135 degrees at P, too large to fly by whole, begins at its bounded lead,
@@ -690,29 +636,33 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-// A crew a few knots over VNAV's command flies the active leg's turns on the steeper bank LNAV
-// may take beyond the one the turns are drawn on: the leg stays as drawn. Only a crew so fast that
-// even LNAV's steepest bank turns wider than drawn has the leg drawn again from it. At FL350 on a
-// day 20 degrees warm, in a 40-kt wind, the leg laid out for VNAV's 240 kt; 10 kt over it are
-// 16 kt true.
-struct CrewOverCommandCase {
+// The legs ahead laid out again for a change of the air or of the speed flown leave the active
+// leg's drawn path as it was, colder or warmer, slower or faster, however far past the speed its
+// turns were drawn for: judged a faster speed of the crew's, the leg was drawn anew from the
+// aircraft at ISA+10 and ISA+20 and the route moved 7-37 nm under it in a frame. At FL350 in a
+// 40-kt wind, the legs laid out at ISA+10 for VNAV's 240 kt, or before the performance is
+// initialised for the same speed flown; then the air and the speed flown change.
+struct LegsAheadCase {
     const char* name;
+    bool performanceConfirmed;
+    double isaDeviation;
+    // Knots indicated the speed flown is over VNAV's 240 kt.
     double overCommand;
-    bool drawnAgain;
 };
 
-class CrewOverCommandTest : public testing::TestWithParam<CrewOverCommandCase> {};
+class LegsAheadLayoutTest : public testing::TestWithParam<LegsAheadCase> {};
 
-TEST_P(CrewOverCommandTest, DrawsTheActiveLegAgainOnlyBeyondLnavsBank) {
-    const CrewOverCommandCase& c = GetParam();
-    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+TEST_P(LegsAheadLayoutTest, LeavesTheActiveLegAsDrawn) {
+    const LegsAheadCase& c = GetParam();
     constexpr int32_t kLevel = 35000;
-    constexpr double kWarmer = 20.0;
+    constexpr double kLaidOutWarmer = 10.0;
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    context.confirmed = c.performanceConfirmed;
     context.altitudeFt = static_cast<float>(kLevel);
-    context.isaDeviation = kWarmer;
+    context.isaDeviation = kLaidOutWarmer;
     context.windSpeed = 40.0;
-    context.lnavTightestShare = 0.9;
-    context.airspeed = trueAirspeedFromCas(context.command, kLevel, kWarmer);
+    context.thrust = true;
+    context.airspeed = trueAirspeedFromCas(context.command, kLevel, kLaidOutWarmer);
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
     FlightPlan plan = planThrough({p, q, fixFrom("R", q, 90.0, 30.0)});
@@ -720,79 +670,40 @@ TEST_P(CrewOverCommandTest, DrawsTheActiveLegAgainOnlyBeyondLnavsBank) {
         leg.vnav.altitude = kLevel;
     }
     plan.recalculate(context);
-    ASSERT_TRUE(hasArc(plan.legs[0]));
+    ASSERT_TRUE(hasArc(plan.legs[0]) && hasArc(plan.legs[1]));
     const std::vector<PathSegment> drawn = plan.legs[0].drawnPath();
+    const double aheadRadius = plan.legs[1].drawnPath().back().radius;
 
-    context.airspeed = trueAirspeedFromCas(context.command + c.overCommand, kLevel, kWarmer);
-    context.thrust = true;
-    EXPECT_EQ(plan.activeTurnsOutflown(context), c.drawnAgain);
-    plan.followFlownSpeeds(context);
-    EXPECT_EQ(plan.lastChange().activeLegOutflown, c.drawnAgain ? 1u : 0u);
-    EXPECT_EQ(samePieces(plan.legs[0].drawnPath(), drawn), !c.drawnAgain);
+    context.isaDeviation = c.isaDeviation;
+    context.airspeed = trueAirspeedFromCas(context.command + c.overCommand, kLevel, c.isaDeviation);
+    ASSERT_TRUE(plan.followFlownSpeeds(context)) << "the legs ahead laid out again";
+    EXPECT_EQ(plan.lastChange().reason, PlanChangeReason::LegsAhead);
+    EXPECT_FALSE(plan.lastChange().activePathRedrawn);
+    EXPECT_EQ(plan.lastChange().activeLegOutflown, 0u);
+    EXPECT_TRUE(samePieces(plan.legs[0].drawnPath(), drawn)) << "the active leg as drawn";
+    EXPECT_NE(plan.legs[1].drawnPath().back().radius, aheadRadius) << "the turn ahead drawn anew";
 }
 
-INSTANTIATE_TEST_SUITE_P(Crews, CrewOverCommandTest,
-                         testing::Values(CrewOverCommandCase{"EightKnotsOver", 8.0, false},
-                                         CrewOverCommandCase{"TenKnotsOver", 10.0, false},
-                                         CrewOverCommandCase{"FortyKnotsOver", 40.0, true}),
-                         [](const testing::TestParamInfo<CrewOverCommandCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    AirAndSpeeds, LegsAheadLayoutTest,
+    testing::Values(LegsAheadCase{"ColderOnTheCommand", true, 0.0, 0.0},
+                    LegsAheadCase{"WarmerOnTheCommand", true, 20.0, 0.0},
+                    LegsAheadCase{"WarmerTenKnotsUnder", true, 20.0, -10.0},
+                    LegsAheadCase{"WarmerEightKnotsOver", true, 20.0, 8.0},
+                    LegsAheadCase{"ColderFortyKnotsOver", true, 0.0, 40.0},
+                    LegsAheadCase{"WarmerFortyKnotsOver", true, 20.0, 40.0},
+                    LegsAheadCase{"BeforePerfInitTwentyKnotsSlower", false, 10.0, -20.0},
+                    LegsAheadCase{"BeforePerfInitSixKnotsFaster", false, 10.0, 6.0},
+                    LegsAheadCase{"BeforePerfInitFortyKnotsFasterWarmer", false, 20.0, 40.0}),
+    [](const testing::TestParamInfo<LegsAheadCase>& info) { return std::string(info.param.name); });
 
-// Before the performance is initialised the legs are laid out for the speed flown, and the leg
-// under the aircraft is judged as after: by LNAV's steepest bank. An aircraft settling a few knots
-// faster than it was laid out for flies its turns as drawn; only one so fast that LNAV turns wider
-// than drawn has the leg drawn again.
-struct SpeedFlownCase {
-    const char* name;
-    double faster;
-    bool drawnAgain;
-};
-
-class SpeedFlownBeforePerformanceTest : public testing::TestWithParam<SpeedFlownCase> {};
-
-TEST_P(SpeedFlownBeforePerformanceTest, DrawsTheActiveLegAgainOnlyBeyondLnavsBank) {
-    const SpeedFlownCase& c = GetParam();
-    FakeFlightPlanContext context;
-    context.inAir = true;
-    context.altitudeFt = 15000.0f;
-    context.windSpeed = 20.0;
-    context.lnavTightestShare = 0.9;
-    context.airspeed = 300.0;
-    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
-    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
-    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 90.0, 30.0)});
-    plan.recalculate(context);
-    ASSERT_TRUE(hasArc(plan.legs[0]));
-    const std::vector<PathSegment> drawn = plan.legs[0].drawnPath();
-
-    context.airspeed += c.faster;
-    context.thrust = true;
-    EXPECT_EQ(plan.activeTurnsOutflown(context), c.drawnAgain);
-    plan.followFlownSpeeds(context);
-    EXPECT_EQ(plan.lastChange().activeLegOutflown, c.drawnAgain ? 1u : 0u);
-    EXPECT_EQ(samePieces(plan.legs[0].drawnPath(), drawn), !c.drawnAgain);
-    EXPECT_GT(plan.legs[1].drawnPath().back().radius, drawn.back().radius)
-        << "the turn ahead drawn for the speed flown";
-}
-
-INSTANTIATE_TEST_SUITE_P(Speeds, SpeedFlownBeforePerformanceTest,
-                         testing::Values(SpeedFlownCase{"SettledSixKnotsFaster", 6.0, false},
-                                         SpeedFlownCase{"TwentyKnotsFaster", 20.0, false},
-                                         SpeedFlownCase{"FortyKnotsFaster", 40.0, true}),
-                         [](const testing::TestParamInfo<SpeedFlownCase>& info) {
-                             return std::string(info.param.name);
-                         });
-
-// The turn the leg under the aircraft opens with, the turn in from the leg before drawn for that
-// leg's slower speed, stays as drawn whatever the layout: only the turns the leg is laid out for
-// count. Faster than that turn allows but not its turn out, the aircraft keeps its leg as drawn;
-// counted, the leg was drawn anew at each 5-kt step of a crew speeding up in the turn.
+// The leg under the aircraft after a sequencing, which opens with the turn in from the leg before
+// drawn for that leg's slower speed, stays as drawn however much faster the aircraft flies it:
+// drawn anew, it was drawn at each 5-kt step of a crew speeding up in it.
 TEST(FlightPlanRecalculationTest, TheTurnInFromTheLegBeforeLeavesTheActiveLegAsDrawn) {
     FakeFlightPlanContext context;
     context.inAir = true;
     context.altitudeFt = 15000.0f;
-    context.lnavTightestShare = 0.8;
     context.airspeed = 250.0;
     context.thrust = true;
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
@@ -810,16 +721,21 @@ TEST(FlightPlanRecalculationTest, TheTurnInFromTheLegBeforeLeavesTheActiveLegAsD
         << "the turn in drawn for the slower leg before";
     const std::vector<PathSegment> drawn = active.drawnPath();
 
-    context.airspeed = 320.0;
-    EXPECT_FALSE(plan.activeTurnsOutflown(context));
-    plan.followFlownSpeeds(context);
-    EXPECT_EQ(plan.lastChange().activeLegOutflown, 0u);
-    EXPECT_TRUE(samePieces(plan.legs[plan.activeLeg].drawnPath(), drawn));
-
-    context.airspeed = 390.0;
-    EXPECT_TRUE(plan.activeTurnsOutflown(context)) << "its turn out outflown";
+    for (const double faster : {320.0, 390.0}) {
+        SCOPED_TRACE(faster);
+        context.airspeed = faster;
+        ASSERT_TRUE(plan.followFlownSpeeds(context));
+        EXPECT_EQ(plan.lastChange().reason, PlanChangeReason::LegsAhead);
+        EXPECT_EQ(plan.lastChange().activeLegOutflown, 0u);
+        EXPECT_TRUE(samePieces(plan.legs[plan.activeLeg].drawnPath(), drawn));
+    }
 }
 
+// Before the performance is initialised each frame checks the speeds of the legs it needs laid
+// out and of a slice of the far legs, the next slice each frame. A change of the speed flown lays
+// the legs ahead out again in its frame; a far leg whose speed moves alone (a speed constraint
+// flown at the altitude the aircraft has climbed to) is found within one round of the plan, which
+// is then settled as a check of every leg leaves it.
 TEST(FlownSpeedsByFrame, FollowTheSpeedFlownAtOnceAndAFarLegsOwnWithinARound) {
     constexpr std::size_t kLegs = 2000;
     constexpr std::size_t kConstrained = 1500;
@@ -859,24 +775,27 @@ TEST(FlownSpeedsByFrame, FollowTheSpeedFlownAtOnceAndAFarLegsOwnWithinARound) {
 
     context.airspeed = 300.0;
     EXPECT_TRUE(plan.followFlownSpeedsByFrame(context));
-    EXPECT_NEAR(plan.legs[0].speed, 300.0, 0.5);
-    EXPECT_NEAR(plan.legs[kLegs - 1].speed, 300.0, 0.5) << "the far legs with it";
+    EXPECT_NEAR(plan.legs[0].speed, 250.0, 0.5) << "the leg under the aircraft as drawn";
+    EXPECT_NEAR(plan.legs[1].speed, 300.0, 0.5) << "the legs ahead";
+    EXPECT_NEAR(plan.legs[kLegs - 1].speed, 300.0, 0.5) << "the far legs with them";
     EXPECT_NEAR(plan.legs[kConstrained].speed, constrainedTrue, 0.5);
 }
 
 // Before the performance is initialised, in the air, a speed change lays the legs ahead out for
-// the speed flown. The leg under the aircraft stays as drawn while the aircraft slows, by however
-// much; faster by more than 5 kt, its turn out is drawn for the speed flown. The turn over P it
-// began on stays as drawn whatever the speed, also in the layout of an edit.
+// the speed flown and leaves the leg under the aircraft as drawn. An edit lays that leg out again:
+// for the speed flown where it is faster by more than 5 kt, else as before, the slower aircraft
+// flying the drawn turns inside its bank limit, however much slower. The turn over P it began on
+// stays as drawn whatever the speed.
 struct UnderAircraftSpeedCase {
     const char* name;
     double trueAirspeed;
-    double activeLayoutSpeed;
+    // The speed the leg under the aircraft is laid out for by the edit (kt true).
+    double editedLayoutSpeed;
 };
 
 class UnderAircraftSpeedTest : public testing::TestWithParam<UnderAircraftSpeedCase> {};
 
-TEST_P(UnderAircraftSpeedTest, ASpeedChangeReshapesTheActiveLegOnlyWhereItCannotBeFlownAsDrawn) {
+TEST_P(UnderAircraftSpeedTest, ASpeedChangeLeavesTheActiveLegAsDrawnUntilAnEdit) {
     const UnderAircraftSpeedCase& c = GetParam();
     FakeFlightPlanContext context;
     context.inAir = true;
@@ -899,12 +818,13 @@ TEST_P(UnderAircraftSpeedTest, ASpeedChangeReshapesTheActiveLegOnlyWhereItCannot
             plan.recalculate(context);
         }
         const FlightPlanLeg& active = plan.legs[1];
-        EXPECT_NEAR(active.speed, c.activeLayoutSpeed, 0.3);
+        const double layoutSpeed = edited ? c.editedLayoutSpeed : 250.0;
+        EXPECT_NEAR(active.speed, layoutSpeed, 0.3);
         EXPECT_NEAR(plan.legs[0].speed, 250.0, 0.3) << "the leg flown";
         EXPECT_NEAR(active.drawnPath().front().radius, 250.0 / 200.0, 0.01) << "the turn over P";
-        EXPECT_NEAR(active.drawnPath().back().radius, c.activeLayoutSpeed / 200.0, 0.01)
+        EXPECT_NEAR(active.drawnPath().back().radius, layoutSpeed / 200.0, 0.01)
             << "the turn over Q";
-        if (c.activeLayoutSpeed == 250.0) {
+        if (layoutSpeed == 250.0) {
             ASSERT_EQ(active.drawnPath().size(), drawn.size());
             EXPECT_DOUBLE_EQ(active.pathLength(), length);
             EXPECT_DOUBLE_EQ(active.drawnPath().back().endLatitude, drawn.back().endLatitude);
@@ -922,12 +842,12 @@ INSTANTIATE_TEST_SUITE_P(Speeds, UnderAircraftSpeedTest,
                              return std::string(info.param.name);
                          });
 
-// Before the performance is initialised a crew speeding up from 250 to 300 kt true where the turn
-// at Q, drawn for 250, has begun or would begin behind the aircraft at the wider radius has the
-// rest of the turn drawn from the aircraft: round at the new radius (1.5 nm) from where it is on
-// the path, on its track, and on into the leg to R, which rejoins its course; laid out again, it
-// stays so. Drawn again as a fly-by, the turn began behind the aircraft, which was left outside.
-TEST_F(RecalculationTest, TurnOutFlownFasterGoesOnFromTheAircraftIntoTheNextLeg) {
+// Before the performance is initialised a crew selecting 300 kt from 250 where the turn at Q,
+// drawn for 250, has begun or would begin behind the aircraft at the wider radius has the rest of
+// the turn drawn from the aircraft: round at the new radius (1.5 nm) from where it is on the path,
+// on its track, and on into the leg to R, which rejoins its course; laid out again, it stays so.
+// Drawn again as a fly-by, the turn began behind the aircraft, which was left outside.
+TEST_F(RecalculationTest, TurnOutForASpeedSelectedGoesOnFromTheAircraftIntoTheNextLeg) {
     const struct {
         const char* name;
         // Where the aircraft is: nm before Q on the leg, or a share of the turn's arc before Q.
@@ -941,6 +861,7 @@ TEST_F(RecalculationTest, TurnOutFlownFasterGoesOnFromTheAircraftIntoTheNextLeg)
         SCOPED_TRACE(c.name);
         context.inAir = true;
         context.airspeed = 250.0;
+        context.selected = 0.0;
         const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
         const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
         const Waypoint r = fixFrom("R", q, 90.0, 30.0);
@@ -962,7 +883,8 @@ TEST_F(RecalculationTest, TurnOutFlownFasterGoesOnFromTheAircraftIntoTheNextLeg)
         }
 
         context.airspeed = 300.0;
-        ASSERT_TRUE(plan.followFlownSpeeds(context));
+        context.selected = 300.0;
+        ASSERT_TRUE(plan.followSelectedSpeed(context));
         for (const bool edited : {false, true}) {
             SCOPED_TRACE(edited ? "laid out again" : "followed the speed");
             if (edited) {

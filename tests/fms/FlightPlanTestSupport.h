@@ -44,11 +44,7 @@ public:
     double enteredWindSpeedAt(double feet) const override {
         return enteredWindPerThousandFeet * feet / 1000.0;
     }
-    double lnavTightestTurn(double groundSpeed) const override {
-        return groundSpeed / 200.0 * lnavTightestShare;
-    }
     std::optional<double> presentTrueTrack() const override { return track; }
-    double settledSpeedCommand() const override { return settledCommand; }
     double presentSpeedCommand() const override {
         return presentCommand > 0.0 ? presentCommand : settledCommand;
     }
@@ -70,9 +66,6 @@ public:
     double windSpeed = 0.0;
     // The winds the crew entered, growing evenly with height (kt a thousand feet).
     double enteredWindPerThousandFeet = 0.0;
-    // The tightest turn LNAV flies on its steepest bank, as a share of the radius of the turns
-    // drawn at the same ground speed; 0 where it is not known.
-    double lnavTightestShare = 0.0;
     double isaDeviation = 0.0;
     // The true airspeed the air data measure, kt, and the track in the air, degrees true.
     double airspeed = 0.0;

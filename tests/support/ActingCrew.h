@@ -306,10 +306,6 @@ protected:
             EXPECT_EQ(f.frozen, 0) << name;
             EXPECT_EQ(f.negative, 0) << name;
         }
-        EXPECT_EQ(outflownNearCommand, 0)
-            << "the leg under the aircraft drawn anew for a speed outflown, the crew on its "
-               "command; first "
-            << firstOutflownNearCommand;
     }
 
     std::array<ActionFigures, kCrewActions + 1> figures{};
@@ -317,14 +313,7 @@ protected:
     // The crew's hands once a frame: the thrust levers on the speed flown.
     virtual void pilot() {
         watchCommandLeft();
-        holdCommand(speedFlown());
-    }
-    // The thrust levers on the crew's command. A crew within 10 kt of it, and no more than 10 kt
-    // faster than when the leg under the aircraft was drawn, gave no reason to draw that leg anew
-    // for a speed outflown.
-    void holdCommand(double knots) {
-        watchOutflownNearCommand(knots);
-        flight.holdSpeed(knots);
+        flight.holdSpeed(speedFlown());
     }
     // The crew's own speed, or over the envelope VNAV's command as the PFD shows it, off by the
     // crew's few knots, once PERFORMANCE INIT is confirmed and until the crew sets its own.
@@ -520,10 +509,10 @@ protected:
     // Half the last digit the TO line shows: from 100 nm on it shows whole miles.
     static double shownHalfStep(double distance) { return distance >= 100.0 ? 0.5 : 0.05; }
 
-    // The crew sets a new speed on the thrust levers. Faster, the turn out of the leg under the
-    // aircraft is drawn again once the speed comes up past what LNAV's bank flies it at, which may
-    // be in the last knots: the crew holds PROGRESS to what is flown from the moment the PFD shows
-    // the new speed standing still.
+    // The crew selects a new speed on the guidance panel and holds it on the thrust levers.
+    // Faster, the leg under the aircraft is laid out for the selection as the speed comes up: the
+    // crew holds PROGRESS to what is flown from the moment the PFD shows the new speed standing
+    // still.
     void changeSpeed(double change) {
         speed = speedFlown() + change;
         ownSpeedSet = true;
@@ -543,9 +532,8 @@ protected:
         return !speedComingUp;
     }
     // Left without VNAV's command (a stored plan activated clears PERFORMANCE INIT), the crew
-    // goes back to its own speed: a speed change of the crew's like one on the levers. Faster,
-    // the turn out of the leg under the aircraft is drawn again as the speed comes up, and the
-    // crew reads PROGRESS from the moment the PFD shows it.
+    // goes back to its own speed on the levers, which leaves the leg under the aircraft as drawn;
+    // faster, the crew reads PROGRESS from the moment the PFD shows the new speed.
     void watchCommandLeft() {
         const bool onCommand = onVnavCommand();
         if (commandFlown && !onCommand) {
@@ -563,43 +551,9 @@ private:
     static constexpr double kSpeedSeenKnots = 2.0;
     // The knots the speed gains in 10 s, the PFD's trend, under which its readout stands still.
     static constexpr double kStandingKnots = 1.0;
-    static constexpr double kNearCommandKnots = 10.0;
     bool speedComingUp = false;
     // The speed flown on VNAV's command, while the crew flies it.
     std::optional<double> commandFlown;
-
-    void watchOutflownNearCommand(double command) {
-        const FlightPlan& plan = activeFlightPlan;
-        const double flown = flight.indicatedKnots();
-        const int outflown = flight.monitor.activeLegsOutflown();
-        if (outflown > outflownSeen && std::fabs(flown - command) <= kNearCommandKnots &&
-            flown <= speedWhenDrawn + kNearCommandKnots) {
-            ++outflownNearCommand;
-            if (firstOutflownNearCommand.empty()) {
-                char text[200];
-                std::snprintf(text, sizeof text,
-                              "at %.0f s, %.0f kt indicated on the crew's %.0f, %.0f when the "
-                              "leg to %s was drawn",
-                              flight.simulator().simulatorSeconds(), flown, command, speedWhenDrawn,
-                              activeFix().c_str());
-                firstOutflownNearCommand = text;
-            }
-        }
-        outflownSeen = outflown;
-        const uint64_t drawn = plan.lastChange().countAtActivePathRedrawn;
-        if (drawn != activePathDrawnSeen) {
-            activePathDrawnSeen = drawn;
-            speedWhenDrawn = flown;
-        }
-    }
-
-    // The active leg's drawing the crew last saw, and the speed flown then (kt indicated); the
-    // monitor's count of active legs outflown then; those drawn anew with the crew on its command.
-    uint64_t activePathDrawnSeen = 0;
-    double speedWhenDrawn = 0.0;
-    int outflownSeen = 0;
-    int outflownNearCommand = 0;
-    std::string firstOutflownNearCommand;
 
     // A reading followed to its fix.
     struct Followed {

@@ -164,7 +164,7 @@ protected:
             return;
         }
         const double target = crewSpeed();
-        holdCommand(target);
+        flight.holdSpeed(target);
         flight.setSpeedBrakeLever(flight.indicatedKnots() > target + 10.0 ? 0.5 : 0.0);
         if (goingAround) {
             return;

@@ -327,10 +327,6 @@ std::string FlightMonitor::summary() const {
     std::string text = format("worst %.2f nm off the drawn path, sequencing %+.2f nm past the "
                               "allowance over %d fixes",
                               worstPath, worstSequencing, sequenced);
-    if (outflown > 0) {
-        text += format("; active leg outflown %d times, %d under VNAV's speed command, first %s",
-                       outflown, outflownUnderCommand, firstOutflownAt.c_str());
-    }
     for (std::size_t i = 0; i < kChecks; ++i) {
         if (findings[i].count > 0) {
             text += format("; %s: %s", name(static_cast<Check>(i)), findings[i].detail.c_str());
@@ -905,25 +901,23 @@ double farthestPieceMoved(const std::vector<PathSegment>& before,
 
 } // namespace
 
-// The plan counts its own: a plan activated in the place of another starts its count again.
+// The active leg's path drawn anew for the speed flown is drawn without the crew: a guess at the
+// crew's speed, which at ISA+10 moved the route under the aircraft by miles in a frame. Only the
+// hold being flown may still be drawn anew so, and it is judged by the same rule. The plan counts
+// its own: a plan activated in the place of another starts its count again.
 void FlightMonitor::watchOutflown(const FlightPlan& plan) {
     const uint64_t counted = plan.lastChange().activeLegOutflown;
-    Aircraft& aircraft = module.aircraft();
-    const Adc* adc = aircraft.adc();
-    if (counted > outflownCounted && adc != nullptr && plan.activeLeg < plan.legs.size()) {
-        const int32_t command = aircraft.fms()->vnav().state.speedCommandIas;
-        outflown += static_cast<int>(counted - outflownCounted);
-        if (command > 0) {
-            outflownUnderCommand += static_cast<int>(counted - outflownCounted);
-        }
-        if (firstOutflownAt.empty() || (command > 0 && outflownUnderCommand == 1)) {
-            const FlightPlanLeg& leg = plan.legs[plan.activeLeg];
-            firstOutflownAt = format(
-                "leg %zu (%s) laid out for %.0f kt true drawn again for %.0f, flown at %.0f kt "
-                "true, %.0f indicated to VNAV's %d %s",
-                static_cast<std::size_t>(plan.activeLeg), leg.wpt.ident.c_str(), activeLayoutSpeed,
-                leg.speed, adc->trueAirspeed, adc->indicatedAirspeed, command, where().c_str());
-        }
+    if (counted > outflownCounted && plan.activeLeg < plan.legs.size()) {
+        Aircraft& aircraft = module.aircraft();
+        const Adc* adc = aircraft.adc();
+        const FlightPlanLeg& leg = plan.legs[plan.activeLeg];
+        report(Check::ActivePathRedrawn, 0.0,
+               format("leg %zu (%s) laid out for %.0f kt true drawn again for a speed flown, for "
+                      "%.0f, flown at %.0f kt true, %.0f indicated to VNAV's %d",
+                      static_cast<std::size_t>(plan.activeLeg), leg.wpt.ident.c_str(),
+                      activeLayoutSpeed, leg.speed, adc ? adc->trueAirspeed : 0.0,
+                      adc ? adc->indicatedAirspeed : 0.0,
+                      aircraft.fms()->vnav().state.speedCommandIas));
     }
     outflownCounted = counted;
     activeLayoutSpeed = plan.activeLeg < plan.legs.size() ? plan.legs[plan.activeLeg].speed : 0.0;

@@ -71,7 +71,8 @@ public:
         // the frame before (this frame's, where a fix was sequenced).
         DescentBegunOffTod,
         // The active leg's drawn path (its pieces and the turn out at its end) changed in a frame
-        // in which the plan changed only for the legs ahead, with no crew action or sequencing.
+        // in which the plan changed only for the legs ahead, with no crew action or sequencing,
+        // or was drawn anew for a speed flown.
         ActivePathRedrawn,
         // What was entered into the legs (their fixes, starts, patterns, constraints, winds)
         // changed while the plan counted no change but of the legs ahead.
@@ -106,12 +107,6 @@ public:
     double worstSequencingExcess() const { return worstSequencing; }
     // Fixes sequenced under LNAV.
     int fixesSequenced() const { return sequenced; }
-    // The active leg drawn anew because the aircraft flew faster than its turns allow, in all and
-    // while VNAV commanded a speed, and where and at what speeds (the first time under VNAV's
-    // command, else the first); a safety net a crew near VNAV's command never meets.
-    int activeLegsOutflown() const { return outflown; }
-    int activeLegsOutflownUnderCommand() const { return outflownUnderCommand; }
-    const std::string& firstOutflown() const { return firstOutflownAt; }
     // One line of the flight's figures.
     std::string summary() const;
 
@@ -242,13 +237,10 @@ private:
         std::vector<PathSegment> path;
     };
     std::optional<ActivePathSeen> activePathSeen;
-    // The plan's count of its active legs outflown at the last frame, and the active leg's layout
-    // speed then (kt true).
+    // The plan's count of its active legs drawn anew for a speed flown at the last frame, and the
+    // active leg's layout speed then (kt true).
     uint64_t outflownCounted = 0;
     double activeLayoutSpeed = 0.0;
-    int outflown = 0;
-    int outflownUnderCommand = 0;
-    std::string firstOutflownAt;
 };
 
 } // namespace tavi::test

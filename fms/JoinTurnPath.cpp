@@ -445,7 +445,10 @@ std::vector<PathSegment> joinTurnPath(const JoinStart& start, const PathSegment&
 // the crew's new heading was flown 0.63 nm outside, and 0.71 nm more than the TO line had shown.
 // Drawn from where LNAV engaged on a turn's steep join, the turn was flown outside its circle by
 // as far as the aircraft went on while its wings rolled into it: 0.25 nm outside a 150-degree
-// turn, 0.47 nm more flown than drawn. The turn now begins that far on along the track.
+// turn, 0.47 nm more flown than drawn. The turn now begins that far on along the track, and where
+// no join reaches the straight from there, none is drawn: begun at the aircraft instead, the
+// 85-degree first turn of a join NAV engaged on 1.56 nm beside a leg it closed on at 65 degrees
+// was flown outside while the wings rolled in, 0.2 nm more than PROGRESS showed.
 std::vector<PathSegment> joinFromAside(const JoinStart& start, const PathSegment& straight) {
     std::vector<PathSegment> join = firstJoin(start, straight, kAsideIntercepts, true);
     if (join.empty() || join.front().turnDirection == kSegmentStraight) {
@@ -467,10 +470,9 @@ std::vector<PathSegment> joinFromAside(const JoinStart& start, const PathSegment
         rolledIn.longitude = rolled.longitude;
         rolledIn.rollIn = 0.0;
         std::vector<PathSegment> pieces = firstJoin(rolledIn, straight, kAsideIntercepts, true);
-        if (pieces.empty()) {
-            return firstJoin(level, straight, kAsideIntercepts, true);
+        if (!pieces.empty()) {
+            pieces.insert(pieces.begin(), joinStraight(from, rolled));
         }
-        pieces.insert(pieces.begin(), joinStraight(from, rolled));
         return pieces;
     });
 }

@@ -49,7 +49,7 @@ std::vector<PathSegment> joinTurnPath(const JoinStart& start, const PathSegment&
 // it, else a shallower intercept, which a turn from close in overshooting the piece leaves room
 // for, else a steeper one. Banked against its first turn, the aircraft first rolls level on the
 // way it was turning, and the join goes on from there, after start.rollIn nm straight on while
-// the wings roll into the turn.
+// the wings roll into the turn; empty where no join reaches the piece after that roll-in.
 std::vector<PathSegment> joinFromAside(const JoinStart& start, const PathSegment& straight);
 
 // The same from an aircraft behind a turn drawn at start.radius that ends on the straight: a

@@ -84,9 +84,17 @@ void LnavFrame::update() {
     }
     const bool sequenced = plan.activeLeg != index;
     if (plan.activeLeg < plan.legCount()) {
-        s.legAhead = pathLeg ? sequenced || onDrawnPath(leg()) : s.legAlongTrack <= leg().distance;
+        s.legAhead = pathLeg ? onDrawnPath(leg()) : s.legAlongTrack <= leg().distance;
     }
     finishLeg(index, sequenced, pathLeg);
+    // A frame that sequences measured the aircraft against the leg it left: an armed NAV judges
+    // the capture of the new leg from the next frame, on that leg's own cross-track. Judged in
+    // the sequencing frame, NAV armed in HDG captured the leg after a fix passed 1.56 nm beside
+    // on the cross-track from the leg left, and the record could not tell HDG's sequencing from
+    // LNAV's.
+    if (plan.activeLeg != index) {
+        s.legAhead = s.joinsFromTurnOut = false;
+    }
 }
 
 bool LnavFrame::onDrawnPath(const FlightPlanLeg& active) const {

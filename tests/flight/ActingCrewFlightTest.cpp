@@ -158,8 +158,13 @@ TEST_P(ActingCrewNavArmedSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // Flown in every run: a hold at the fix, one at the present position, then HDG far off the path
 // with NAV armed, joined again 12 nm before the fix (20262008); HDG far off with NAV armed after a
 // point typed ahead, joined 3 nm before the fix (20262006); DIRECT TO the fix behind, then NAV
-// pressed inside the lead of the turn at the active fix (20262009).
-const unsigned kNavArmedEveryRunSeeds[] = {20262008u, 20262006u, 20262009u};
+// pressed inside the lead of the turn at the active fix (20262009). HDG far off with NAV armed,
+// *LL09 passed 1.56 nm beside and sequenced in HDG: NAV, judged in that frame on the cross-track
+// from the leg left, captured the leg to *LL11 at once, and LNAV's join onto it, 65 degrees off,
+// began its 85-degree turn at the aircraft and was flown outside it while the wings rolled in,
+// 0.2 nm more than PROGRESS showed; the capture now waits a frame and the leg is laid out from the
+// aircraft (20262057).
+const unsigned kNavArmedEveryRunSeeds[] = {20262008u, 20262006u, 20262009u, 20262057u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewNavArmedSweepFlightTest,
                          testing::ValuesIn(tableRows(kNavArmedEveryRunSeeds)),

@@ -356,6 +356,23 @@ TEST_F(LnavTest, FarOffPastTheLegsEndTheFiguresFollowTheAircraft) {
     EXPECT_NEAR(lnav.state.distanceToGo, std::hypot(20.0, 12.0), 0.1);
 }
 
+// In HDG with NAV armed, the frame that sequences W2 measured the aircraft against the leg it
+// left: the leg to W3 is offered to the capture from the next frame on, on its own cross-track.
+TEST_F(LnavTest, AnArmedNavIsOfferedTheNextLegOnceItIsMeasured) {
+    plan.activeLeg = 1;
+    host.engaged = false;
+    host.armed = true;
+    fly(0.0, 2.0 - 0.1 / kNmPerDegree);
+    EXPECT_TRUE(lnav.state.legAhead);
+    fly(0.0, 2.0 + 0.1 / kNmPerDegree);
+    ASSERT_EQ(plan.activeLeg, 2u);
+    EXPECT_FALSE(lnav.state.legAhead);
+    EXPECT_FALSE(lnav.state.joinsFromTurnOut);
+    fly(0.1 / kNmPerDegree, 2.0 + 0.1 / kNmPerDegree);
+    EXPECT_TRUE(lnav.state.legAhead);
+    EXPECT_NEAR(lnav.state.crossTrackError, 0.1, 0.01);
+}
+
 TEST_F(LnavTest, PassingTheEndOfTheLastPieceSequencesOnceAndWarnsOfTheLastLeg) {
     plan.activeLeg = 1;
     plan.legs[1].trmLeg.flyOver = true;

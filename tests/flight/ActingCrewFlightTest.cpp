@@ -163,8 +163,11 @@ TEST_P(ActingCrewNavArmedSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // from the leg left, captured the leg to *LL11 at once, and LNAV's join onto it, 65 degrees off,
 // began its 85-degree turn at the aircraft and was flown outside it while the wings rolled in,
 // 0.2 nm more than PROGRESS showed; the capture now waits a frame and the leg is laid out from the
-// aircraft (20262057).
-const unsigned kNavArmedEveryRunSeeds[] = {20262008u, 20262006u, 20262009u, 20262057u};
+// aircraft (20262057). NAV captured 1.31 nm before *LL03 with the fix inside the aircraft's turn
+// circle: LNAV gives the fix up for a join onto the next leg, whose 88-degree turn passes it
+// 0.82 nm abeam, the nearest a turn begun after the roll-in comes; the fix is sequenced there,
+// within that turn's lead, where the leg's own 2.9-degree turn allowed 0.36 nm (20262208).
+const unsigned kNavArmedEveryRunSeeds[] = {20262008u, 20262006u, 20262009u, 20262057u, 20262208u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewNavArmedSweepFlightTest,
                          testing::ValuesIn(tableRows(kNavArmedEveryRunSeeds)),

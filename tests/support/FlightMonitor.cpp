@@ -165,6 +165,26 @@ double widestDrawnRadius(const FlightPlan& plan, std::size_t active) {
     return widest;
 }
 
+// nm before the fix at which a join that gives it up for the next leg turns out of the leg: the
+// start of the join's first drawn turn, no farther than a 120-degree turn's lead at the join's
+// widest turn; 0 without a turn.
+double joinLead(const LnavJoin& join, const Waypoint& fix) {
+    const auto turn =
+        std::find_if(join.pieces.begin(), join.pieces.end(), [](const PathSegment& piece) {
+            return piece.turnDirection != kSegmentStraight;
+        });
+    if (turn == join.pieces.end()) {
+        return 0.0;
+    }
+    double widest = 0.0;
+    for (const PathSegment& piece : join.pieces) {
+        widest = std::max(widest, piece.radius);
+    }
+    return std::min(GcNav::distanceBetween(turn->startLatitude, turn->startLongitude, fix.latitude,
+                                           fix.longitude),
+                    kLongestLeadInRadii * widest);
+}
+
 // Calls `line` with each line of a piece as the map draws it: a straight piece as one, an arc
 // in its drawn chords.
 template <class Line>
@@ -430,6 +450,11 @@ FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) {
     // that passed a fix 39 nm away at 320 kt, is a fault the allowance must not take in.
     if (const double radius = widestDrawnRadius(plan, plan.activeLeg); radius > 0.0) {
         seen.lead = std::min(seen.lead, kLongestLeadInRadii * radius);
+    }
+    // A fix given up for a join onto the next leg is passed on the join, which is the leg's turn
+    // out: the fix is sequenced where the join passes it abeam.
+    if (const LnavJoin* join = module.aircraft().fms()->lnavJoin(); join && join->abeamAlong) {
+        seen.lead = joinLead(*join, leg.wpt);
     }
     // An orbit is joined on its drawn circle, where the fix is sequenced.
     if (leg.orbit.active) {

@@ -133,8 +133,9 @@ private:
         double latitude = 0.0;
         double longitude = 0.0;
         std::string ident;
-        // nm before the fix at which the drawn turn out of the leg begins, or the radius of its
-        // drawn orbit; 0 without either.
+        // nm before the fix at which the drawn turn out of the leg begins (the turn of the join
+        // that passes it abeam, for a fix given up for the join), or the radius of its drawn
+        // orbit; 0 without either.
         double lead = 0.0;
         uint32_t constraintKind = 0;
         int32_t altitude = 0;

@@ -174,8 +174,30 @@ double alongPathToActiveFix(const Fms& fms, const LnavState& lnav, double fromOr
     return std::max(end - fromOrigin, 0.0);
 }
 
-// The same, or off the path in HDG the straight line to the fix, with NAV armed what it flies
-// back to the path.
+// Nautical miles in a straight line to the fix, less the corner its turn cuts: a fly-by fix's
+// turn drawn across two legs ends the active one's path abeam the fix, and the path's measure
+// counts to there, 0.69 nm less from the turn's start than the straight line to the fix in an
+// 89-degree turn.
+double straightToFixPassed(const LnavState& lnav) {
+    const FlightPlan& plan = activeFlightPlan;
+    const FlightPlanLeg& active = plan.legs[plan.activeLeg];
+    const std::vector<PathSegment>& drawn = active.drawnPath();
+    const std::size_t next = plan.activeLeg + 1;
+    const bool turnSplitAtFix =
+        !drawn.empty() && drawn.back().turnDirection != kSegmentStraight &&
+        next < plan.legCount() && !plan.legs[next].drawnPath().empty() &&
+        plan.legs[next].drawnPath().front().turnDirection != kSegmentStraight;
+    if (!turnSplitAtFix || active.holding.entered != 0) {
+        return lnav.distanceToGo;
+    }
+    const PathSegment& turn = drawn.back();
+    const double lead = GcNav::distanceBetween(turn.startLatitude, turn.startLongitude,
+                                               active.wpt.latitude, active.wpt.longitude);
+    return std::max(lnav.distanceToGo - std::max(lead - turn.length(), 0.0), 0.0);
+}
+
+// The same, or off the path in HDG the straight line to the fix less its turn's corner, with NAV
+// armed what it flies back to the path.
 double distanceToActiveFix(const Fms& fms, const LnavState& lnav, double fromOrigin,
                            const LateralIntent& intent) {
     const FlightPlan& plan = activeFlightPlan;
@@ -195,22 +217,25 @@ double distanceToActiveFix(const Fms& fms, const LnavState& lnav, double fromOri
     // the fix 14.4 nm behind. What is left to fly there is the straight line to the fix, the
     // distance the PFD and the map show. LNAV engaged, or NAV armed on a track that meets the
     // path, flies back onto it: the straight line cut across a path that loops, 19.6 nm where
-    // 57.5 were flown after a power loss.
+    // 57.5 were flown after a power loss. With the turn's corner left in, the line stood at
+    // 18.9 nm going over from the path's measure as the aircraft turned 60 degrees away and came
+    // 0.77 nm nearer the fix.
     const double off = std::fabs(lnav.crossTrackError);
+    const double straight = straightToFixPassed(lnav);
     if (off > kOnPathNm && !intent.lnavEngaged) {
         const std::optional<double> armed =
             intent.navArmed
                 ? armedNavToFix(active, fms.position.latitude, fms.position.longitude, intent)
                 : std::nullopt;
         if (off > kOffPathNm) {
-            return armed ? *armed : lnav.distanceToGo;
+            return armed ? *armed : straight;
         }
         // Leaving the path in HDG the line goes over from the path's measure to the straight line
         // by the mile: switched at the mile, it jumped 2 nm and stood at 11.2 nm for 20 s.
         if (!armed) {
             const double path = alongPathToActiveFix(fms, lnav, fromOrigin);
             const double share = (off - kOnPathNm) / (kOffPathNm - kOnPathNm);
-            return path + (lnav.distanceToGo - path) * share;
+            return path + (straight - path) * share;
         }
     }
     return alongPathToActiveFix(fms, lnav, fromOrigin);

@@ -246,9 +246,13 @@ TEST_P(ActingCrewPatternsSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // from 264 to 294 kt part-way round the 305-degree loop back to it, drawn at 3.74 nm for the
 // slower speed: the rest of the loop is drawn from the aircraft for the speed selected; kept, it
 // asked for 28 degrees of bank and was flown 0.30 nm outside, 0.32 nm more than PROGRESS showed
-// (20263127).
-const unsigned kPatternsEveryRunSeeds[] = {20263217u, 20263205u, 20263102u, 20263056u,
-                                           20263232u, 20263100u, 20263011u, 20263127u};
+// (20263127). HDG 60 degrees away on the 20-nm leg to *LL05, whose 89-degree turn ends the leg's
+// path abeam the fix, 0.69 nm short of the straight line to it: the TO line went over from the
+// path's measure to the straight line to the fix as the aircraft left the path, and stood at
+// 18.9 nm while the aircraft came 0.77 nm nearer; off the path the turn's corner is taken off the
+// straight line too (20263337).
+const unsigned kPatternsEveryRunSeeds[] = {20263217u, 20263205u, 20263102u, 20263056u, 20263232u,
+                                           20263100u, 20263011u, 20263127u, 20263337u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewPatternsSweepFlightTest,
                          testing::ValuesIn(tableRows(kPatternsEveryRunSeeds)),

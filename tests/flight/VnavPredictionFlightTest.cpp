@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -221,6 +223,103 @@ TEST_F(PredictedProfileFlight, AConstraintTheCruiseMovedIntoTheDescentClimbsAgai
         EXPECT_NEAR(after.altitudes[i], before.altitudes[i], kMetAnywayFeet) << i;
     }
 }
+
+// The crew's entries in other orders, at 6,000 ft on the way from ZZAA to EA1 with FL160 typed.
+enum class EntryOrder { RouteFirst, PerformanceFirst, DirectToBeforeConfirm, DirectToAfterConfirm };
+
+struct EntryOrderCase {
+    const char* name;
+    EntryOrder order;
+};
+
+void PrintTo(const EntryOrderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Miles the level-off may come from the top of climb PROGRESS 2 showed after the entries: as the
+// route flights hold the top of descent.
+constexpr double kLevelOffTolerance = 0.5;
+
+class EntryOrderFlight : public PredictedProfileFlight,
+                         public testing::WithParamInterface<EntryOrderCase> {
+protected:
+    static constexpr int32_t kCruise = 16000;
+
+    void holdSpeed() { flight.holdSpeed(220.0); }
+    void enterEastLoop() {
+        ASSERT_NO_FATAL_FAILURE(enterRoute("ZZAA", "ZZAE", {"EA1", "EA2", "EA3", "EA4"}));
+        engageLnav();
+        flight.fly(10.0, [this] { holdSpeed(); });
+    }
+    void directToEa2() {
+        clearMessages();
+        cduKey(kDir);
+        typeThenPress("EA2", kL1);
+        ASSERT_EQ(activeFix(), "EA2") << row(8);
+        flight.fly(10.0, [this] { holdSpeed(); });
+    }
+    void enterInOrder(EntryOrder order) {
+        switch (order) {
+        case EntryOrder::RouteFirst:
+            ASSERT_NO_FATAL_FAILURE(enterEastLoop());
+            ASSERT_NO_FATAL_FAILURE(confirmPerformance(kCruise));
+            break;
+        case EntryOrder::PerformanceFirst:
+            ASSERT_NO_FATAL_FAILURE(typeAndConfirmPerformance(kCruise));
+            flight.fly(10.0, [this] { holdSpeed(); });
+            ASSERT_NO_FATAL_FAILURE(enterEastLoop());
+            break;
+        case EntryOrder::DirectToBeforeConfirm:
+            ASSERT_NO_FATAL_FAILURE(enterEastLoop());
+            ASSERT_NO_FATAL_FAILURE(directToEa2());
+            ASSERT_NO_FATAL_FAILURE(confirmPerformance(kCruise));
+            break;
+        case EntryOrder::DirectToAfterConfirm:
+            ASSERT_NO_FATAL_FAILURE(enterEastLoop());
+            ASSERT_NO_FATAL_FAILURE(confirmPerformance(kCruise));
+            ASSERT_NO_FATAL_FAILURE(directToEa2());
+            break;
+        }
+    }
+};
+
+// PERFORMANCE INIT confirmed before the route is typed, or DIRECT TO typed before or after
+// CONFIRM INIT: the predictions follow the plan as flown, and the crew following VNAV levels off
+// where PROGRESS 2 showed the top of climb.
+TEST_P(EntryOrderFlight, LevelsOffWherePredictedWhateverTheOrder) {
+    ASSERT_NO_FATAL_FAILURE(measurePerformance());
+    flight.startInFlight(47.0, 8.1, 6000.0, 90.0, 220.0);
+    openCdu();
+    ASSERT_NO_FATAL_FAILURE(enterInOrder(GetParam().order));
+    ASSERT_TRUE(fms().predictionsAvailable()) << row(7);
+    const PredictedRoute route = predicted();
+    EXPECT_EQ(route.climbAltitude, static_cast<float>(kCruise));
+    VnavCrew crew(flight, profile.climbFeetPerMinute, kCruise);
+    std::optional<double> levelOff;
+    const bool levelled = flight.flyUntil(
+        900.0, [&] { return levelOff.has_value(); },
+        [&] {
+            crew.fly();
+            if (flight.altitudeFeet() > kCruise - 50.0) {
+                levelOff = fms().routeDistanceFlown();
+            }
+        });
+    ASSERT_TRUE(levelled);
+    std::printf("entries %s: top of climb predicted at %.1f nm, levelled at %.1f nm; top of "
+                "descent %.1f nm, fuel required %.0f lb\n",
+                GetParam().name, route.topOfClimb, *levelOff, route.topOfDescent,
+                route.fuelRequired);
+    EXPECT_NEAR(*levelOff, route.topOfClimb, kLevelOffTolerance);
+    EXPECT_LE(route.topOfClimb, route.topOfDescent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, EntryOrderFlight,
+    testing::Values(EntryOrderCase{"RouteFirst", EntryOrder::RouteFirst},
+                    EntryOrderCase{"PerformanceFirst", EntryOrder::PerformanceFirst},
+                    EntryOrderCase{"DirectToBeforeConfirm", EntryOrder::DirectToBeforeConfirm},
+                    EntryOrderCase{"DirectToAfterConfirm", EntryOrder::DirectToAfterConfirm}),
+    [](const testing::TestParamInfo<EntryOrderCase>& info) { return info.param.name; });
 
 // The flight's nearest passage of each fix.
 struct FixAbeam {

@@ -203,8 +203,14 @@ protected:
         return false;
     }
     // PERFORMANCE INIT typed as the crew types it: the stand-in's weight and fuel, the cruise
-    // altitude (the preselected one; none leaves OPTIMUM), then CONFIRM INIT.
+    // altitude (the preselected one; none leaves OPTIMUM), then CONFIRM INIT; the predictions
+    // follow.
     void confirmPerformance(int32_t cruiseAltitude) {
+        ASSERT_NO_FATAL_FAILURE(typeAndConfirmPerformance(cruiseAltitude));
+        ASSERT_TRUE(fms().predictionsAvailable()) << row(7);
+    }
+    // The same, the predictions left to what the plan allows (none before a route is typed).
+    void typeAndConfirmPerformance(int32_t cruiseAltitude) {
         const double fuel = std::round(flight.simulator().engines.fuelWeightKg() * kPoundsPerKg);
         const double weight = flight.simulator().flight.mass() * kPoundsPerKg;
         cduKey(cdu_key::kPerf);
@@ -224,7 +230,6 @@ protected:
         typeThenPress(std::to_string(std::lround(fuel)), cdu_key::kL2);
         fms().messages().clear();
         lineKey(cdu_key::kR4);
-        ASSERT_TRUE(fms().predictionsAvailable()) << row(7);
     }
     // Finds the line that starts with the text on ACTIVE FLT PLAN, page by page, and types the
     // entry on its left or right key.

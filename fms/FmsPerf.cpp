@@ -60,45 +60,63 @@ float temperatureRatio(float altitude, float isaDeviation) {
     return (standard + std::max(isaDeviation, kColdestDeviation)) / standard;
 }
 
-// The climb thrust in the air over the standard day's at one pressure altitude. The FADEC holds
-// the climb rating's corrected N1 up to its corner temperature and lets it fall beyond it, and
-// the thrust follows the corrected N1 to the 2.2 power; colder air is read as the standard day.
-float climbThrustLapse(float altitude, float isaDeviation) {
+// The thrust the levers reach at the rating detent in the air, the take-off rating's that the
+// FADEC keeps in the climb until another is selected, over the climb rating's on the standard
+// day at one pressure altitude: the FADEC holds each rating's corrected N1 up to its corner
+// temperature and lets it fall beyond it, and the thrust follows the corrected N1 to the 2.2
+// power.
+float detentThrust(float altitude, float isaDeviation) {
     static const ThrustTables tables;
     constexpr float kThrustExponent = 2.2f;
-    const float warmth = temperatureRatio(altitude, isaDeviation);
-    if (!(warmth > 1.0f)) {
-        return 1.0f;
-    }
     const float standardN1 = tables.lookup(ThrustTables::kClimb, 0.0f, altitude);
-    const float n1 = tables.lookup(ThrustTables::kClimb, isaDeviation, altitude);
+    const float n1 = tables.lookup(ThrustTables::kTakeoff,
+                                   isaTemperatureClamped(altitude) + isaDeviation, altitude);
     if (!(standardN1 > 0.0f)) {
         return 1.0f;
     }
-    return std::min(std::pow(n1 / standardN1 / std::sqrt(warmth), kThrustExponent), 1.0f);
+    const float warmth = temperatureRatio(altitude, isaDeviation);
+    return std::pow(n1 / standardN1 / std::sqrt(warmth), kThrustExponent);
+}
+
+// What a band of the table's climb takes of the thrust the levers give at the detent, both as
+// shares of the standard day's climb thrust at the altitude: more than 1 where that thrust
+// cannot give the table's rate. The drag's share grows with the square of the weight and as
+// the thrust thins out with height; the climb's share grows with the weight and falls with the
+// true airspeed, and each foot of pressure altitude is longer in warm air.
+float climbLoad(float weight, float speed, float altitude, float isaDeviation) {
+    // The drag's share at sea level and kShareWeight, and how both shares grow as the air's
+    // pressure falls.
+    constexpr float kDragShare = 0.25f;
+    constexpr float kShareWeight = 90000.0f;
+    constexpr float kThinning = 0.7f;
+    // The share a 1,500-fpm climb takes at sea level, kShareWeight and kShareSpeed knots. Both
+    // shares are the stand-in's drag and engines at 5,000 ft taken to sea level.
+    constexpr float kClimbShare = 0.27f;
+    constexpr float kShareSpeed = 250.0f;
+    constexpr float kLeastExcessThrust = 0.05f;
+    const float heaviness = weight > 0.0f ? weight / kShareWeight : 1.0f;
+    const auto thinning =
+        static_cast<float>(std::pow(pressureRatioAtAltitude(altitude), -kThinning));
+    const float drag = kDragShare * heaviness * heaviness * thinning;
+    const auto trueAirspeed =
+        static_cast<float>(trueAirspeedFromCas(std::max(speed, 1.0f), altitude, isaDeviation));
+    const float climb = temperatureRatio(altitude, isaDeviation) * kClimbShare * heaviness *
+                        thinning * kShareSpeed / trueAirspeed;
+    const float excess = std::max(detentThrust(altitude, isaDeviation) - drag, kLeastExcessThrust);
+    return climb / excess;
 }
 
 // How much longer a band takes to climb in the air than on the standard day the climb table
-// holds. Each foot of pressure altitude is longer in warm air; what is left of the climb thrust
-// over the drag climbs the aircraft, and the drag's share of the thrust grows with the square of
-// the weight and as the thrust thins out with height, so a heavy aircraft high up in hot air
-// has little left.
-float climbTimeRatio(float weight, float altitude, float isaDeviation) {
-    // The drag's share of the climb thrust at sea level and kDragShareWeight, and how it grows
-    // as the air's pressure falls.
-    constexpr float kDragShare = 0.15f;
-    constexpr float kDragShareWeight = 90000.0f;
-    constexpr float kThinning = 0.7f;
-    constexpr float kLeastExcessThrust = 0.05f;
-    const float lapse = climbThrustLapse(altitude, isaDeviation);
-    const float warmth = temperatureRatio(altitude, isaDeviation);
-    const float heaviness = weight > 0.0f ? weight / kDragShareWeight : 1.0f;
-    const auto thinning =
-        static_cast<float>(std::pow(pressureRatioAtAltitude(altitude), -kThinning));
-    const float drag =
-        std::min(kDragShare * heaviness * heaviness * thinning, 1.0f - kLeastExcessThrust);
-    const float excess = std::max(lapse - drag, kLeastExcessThrust);
-    return std::sqrt(warmth) * (1.0f - drag) / excess;
+// holds. The table climbs each band at 1,500 fpm where the thrust gives it: a band keeps that
+// pace in any air while the thrust at the detent still gives it, and slows as the thrust left
+// falls short of it, as a heavy aircraft high up in hot air finds. The standard day is the
+// table's own pace, measured whatever thrust was left; colder air is read as the standard day.
+float climbTimeRatio(float weight, float speed, float altitude, float isaDeviation) {
+    if (!(temperatureRatio(altitude, isaDeviation) > 1.0f)) {
+        return 1.0f;
+    }
+    return std::max(climbLoad(weight, speed, altitude, isaDeviation), 1.0f) /
+           std::max(climbLoad(weight, speed, altitude, 0.0f), 1.0f);
 }
 
 // The fuel of a band in the air over the standard day's: the engines' flow at one corrected N1
@@ -200,11 +218,12 @@ void FmsPerf::climbStep(float weight, float speed, float altitude, float step, f
                         float& fuel, float& time, PerfReadings* readings) const {
     const float top = nearestThousand(altitude + step);
     const float scale = stepFraction(step) * std::sqrt(weightRatio(weight));
-    const float slower = climbTimeRatio(weight, altitude + step, isaDeviation);
+    const float slower = climbTimeRatio(weight, speed, altitude + step, isaDeviation);
     fuel = tableValue(ClimbFuel, speed, top, readings) * scale *
            climbFuelRatio(slower, altitude + step, isaDeviation);
-    // The table's climb is a standard day's: a climb in hot air predicted at its pace would put
-    // the top of climb, and the top of descent planned from it, far short of where they are flown.
+    // Where the thrust left in the air cannot give the table's rate, a climb predicted at the
+    // table's pace would put the top of climb, and the top of descent planned from it, far short
+    // of where they are flown.
     time = tableValue(ClimbTime, speed, top, readings) * scale * slower;
     // A climb that took no time would cover no distance: the predictions would put the top of
     // climb where the climb starts and the aircraft at altitudes it cannot have reached.
@@ -253,7 +272,7 @@ void FmsPerf::learnClimb(float weight, float speed, float altitude, float fuel, 
         return;
     const float rounded = nearestTenKnots(speed);
     const float scale = std::sqrt(weightRatio(weight));
-    const float slower = climbTimeRatio(weight, altitude, isaDeviation);
+    const float slower = climbTimeRatio(weight, rounded, altitude, isaDeviation);
     learnBand(ClimbFuel, rounded, altitude,
               fuel / scale / climbFuelRatio(slower, altitude, isaDeviation));
     learnBand(ClimbTime, rounded, altitude, time / scale / slower);

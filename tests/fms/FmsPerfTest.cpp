@@ -322,10 +322,10 @@ TEST(FmsPerfLearning, ACruiseMinuteLearnedAtAWeightReadsBackAtThatWeight) {
 
 // The tables hold a standard day: in warmer air the engines burn more at one airspeed, in
 // proportion to the air's absolute temperature, and what is learned in it is taken back to the
-// standard day, so a minute or a band flown in any air reads back in that air. Each foot of a
-// climb is longer in warm air and shorter in cold air; past the climb rating's corner the thrust
-// lapses as well.
-TEST(FmsPerfLookup, FuelAndClimbTimeFollowTheAirsTemperatureAndReadBackInTheAirLearnedIn) {
+// standard day, so a minute or a band flown in any air reads back in that air. A band whose rate
+// the thrust still gives keeps its pace in warm and cold air alike: only its fuel flow follows
+// the temperature.
+TEST(FmsPerfLookup, FuelFollowsTheAirsTemperatureAndReadsBackInTheAirLearnedIn) {
     struct Air {
         float isaDeviation;
         // 10,000 ft's standard -4.81 deg C is 268.34 K.
@@ -338,21 +338,17 @@ TEST(FmsPerfLookup, FuelAndClimbTimeFollowTheAirsTemperatureAndReadBackInTheAirL
         float fuel = 0.0f;
         float time = 0.0f;
         perf.climbStep(kWeight, 250.0f, 9000.0f, 1000.0f, air.isaDeviation, fuel, time);
-        if (air.ratio > 1.0f) {
-            EXPECT_GT(time, 60.0f * std::sqrt(air.ratio) + 1.0f) << "the thrust lapsed";
-            EXPECT_GT(fuel, 100.0f * air.ratio) << "burned over the longer band";
-        } else {
-            EXPECT_NEAR(time, 60.0f * std::sqrt(air.ratio), 0.01f) << air.isaDeviation;
-            EXPECT_NEAR(fuel, 100.0f * air.ratio, 0.02f) << air.isaDeviation;
-        }
+        EXPECT_NEAR(time, 60.0f, 0.01f) << air.isaDeviation;
+        EXPECT_NEAR(fuel, 100.0f * std::sqrt(air.ratio), 0.02f) << air.isaDeviation;
         EXPECT_NEAR(perf.cruiseFuelFlow(kWeight, 250.0f, 10000.0f, air.isaDeviation),
                     50.0f * air.ratio, 0.01f)
             << air.isaDeviation;
 
+        // Heavy and high: the hot band is learned and read back slowed.
         FmsPerf learned;
-        const float weight = 60000.0f;
+        const float weight = 110000.0f;
         learned.learnCruise(weight, 240.0f, 10000.0f, 45.0f, air.isaDeviation);
-        learned.learnClimb(weight, 240.0f, 10000.0f, 120.0f, 50.0f, air.isaDeviation);
+        learned.learnClimb(weight, 240.0f, 22000.0f, 120.0f, 50.0f, air.isaDeviation);
         EXPECT_NEAR(learned.cruiseFuelFlow(weight, 240.0f, 10000.0f, air.isaDeviation), 45.0f,
                     0.001f)
             << air.isaDeviation;
@@ -360,16 +356,16 @@ TEST(FmsPerfLookup, FuelAndClimbTimeFollowTheAirsTemperatureAndReadBackInTheAirL
                     45.0f / air.ratio / std::sqrt(std::sqrt(weight / FmsPerf::kReferenceWeight)),
                     0.01f)
             << air.isaDeviation;
-        learned.climbStep(weight, 240.0f, 9000.0f, 1000.0f, air.isaDeviation, fuel, time);
+        learned.climbStep(weight, 240.0f, 21000.0f, 1000.0f, air.isaDeviation, fuel, time);
         EXPECT_NEAR(fuel, 120.0f, 0.01f) << air.isaDeviation;
         EXPECT_NEAR(time, 50.0f, 0.01f) << air.isaDeviation;
     }
 }
 
-// Hot air takes the most from a climb where little thrust is left over the drag: a heavy
-// aircraft, high up. Up to the climb rating's corner the engines give their standard thrust and
-// only the longer feet slow the climb, whatever the weight.
-TEST(FmsPerfLookup, HotAirSlowsAHeavyAircraftHighUpTheMost) {
+// The table's climb keeps its rate in hot air while the thrust at the detent still gives it,
+// and slows where the thrust left over the drag falls short of it: the heavier, the higher and
+// the hotter, the more. A standard day is the table's own pace, however little thrust is left.
+TEST(FmsPerfLookup, HotAirSlowsOnlyTheClimbTheThrustCanNoLongerGive) {
     FmsPerf perf;
     fillClimbAndCruise(perf);
     const auto slowing = [&perf](float weight, float altitude, float isaDeviation) {
@@ -380,13 +376,21 @@ TEST(FmsPerfLookup, HotAirSlowsAHeavyAircraftHighUpTheMost) {
         perf.climbStep(weight, 250.0f, altitude - 1000.0f, 1000.0f, 0.0f, fuel, standard);
         return hot / standard;
     };
-    EXPECT_GT(slowing(100000.0f, 10000.0f, 25.0f), slowing(80000.0f, 10000.0f, 25.0f));
-    EXPECT_GT(slowing(100000.0f, 30000.0f, 25.0f), slowing(100000.0f, 10000.0f, 25.0f) + 0.1f);
-    // 10,000 ft at ISA+10: 278.34 K over 268.34 K.
-    for (const float weight : {60000.0f, 100000.0f}) {
-        EXPECT_NEAR(slowing(weight, 10000.0f, 10.0f), std::sqrt(278.34f / 268.34f), 0.002f)
-            << weight;
+    struct Kept {
+        float weight;
+        float altitude;
+        float isaDeviation;
+    };
+    for (const Kept kept : {Kept{60000.0f, 30000.0f, 25.0f}, Kept{110000.0f, 7000.0f, 35.0f},
+                            Kept{110000.0f, 22000.0f, 0.0f}, Kept{110000.0f, 22000.0f, -20.0f}}) {
+        EXPECT_EQ(slowing(kept.weight, kept.altitude, kept.isaDeviation), 1.0f)
+            << kept.weight << " lb at " << kept.altitude << " ft, ISA" << kept.isaDeviation;
     }
+    const float heavyHighHot = slowing(110000.0f, 22000.0f, 35.0f);
+    EXPECT_GT(heavyHighHot, 1.2f);
+    EXPECT_GT(heavyHighHot, slowing(100000.0f, 22000.0f, 35.0f));
+    EXPECT_GT(heavyHighHot, slowing(110000.0f, 22000.0f, 25.0f));
+    EXPECT_GT(heavyHighHot, slowing(110000.0f, 12000.0f, 35.0f));
 }
 
 TEST(PathAngles, WorkedValues) {

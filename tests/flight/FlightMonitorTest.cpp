@@ -523,6 +523,89 @@ TEST(FlightMonitorPiecesAbeam, MeasuresAPieceMovedInPlaceAsItNowIs) {
     measureAt(47.1, 8.02);
 }
 
+// A position nm east and north of ZZAA.
+std::array<double, 2> nearZzaa(double east, double north) {
+    return {47.0 + north / 60.0, 8.0 + east / (60.0 * std::cos(toRadians(47.0)))};
+}
+
+PathSegment straightNearZzaa(double fromEast, double fromNorth, double toEast, double toNorth) {
+    const auto [fromLatitude, fromLongitude] = nearZzaa(fromEast, fromNorth);
+    const auto [toLatitude, toLongitude] = nearZzaa(toEast, toNorth);
+    return straightPiece(fromLatitude, fromLongitude, toLatitude, toLongitude);
+}
+
+Waypoint airportAt(const char* ident, double latitude, double longitude) {
+    Waypoint airport;
+    airport.kind = WaypointKind::Airport;
+    airport.ident = airport.aptIdent = ident;
+    airport.latitude = latitude;
+    airport.longitude = longitude;
+    return airport;
+}
+
+// From ZZAA to WPA, 6 nm west and 5.5 nm north of it, a leg drawn north in two straights of 2 and
+// 6 nm, round a loop of 270 degrees to the right on a 2.5-nm circle, and west to WPA, as a leg
+// after a reversal loops round: for the four minutes from the second straight's point nearest WPA
+// to the last straight's, the aircraft comes no nearer WPA.
+TEST(FlightMonitor, CountsTheLegFlownOnFromWhereAJoinEndsOnItAsProgress) {
+    FlightScenario flight;
+    const auto [startLatitude, startLongitude] = nearZzaa(-0.05, 0.0);
+    flight.startInFlight(startLatitude, startLongitude, 6000.0, 315.0, 210.0);
+    flight.engageAltitudeAndHeadingHold(6000.0);
+    Fms& fms = *flight.aircraft().fms();
+    const auto [wpaLatitude, wpaLongitude] = nearZzaa(-6.0, 5.5);
+    const std::array<RouteFix, 1> fixes{{{"WPA", wpaLatitude, wpaLongitude}}};
+    ASSERT_TRUE(loadActiveRoute(fms.planContext(), airportAt("ZZAA", 47.0, 8.0),
+                                airportAt("ZZAE", 47.6666666666667, 8.0), fixes));
+    const auto [centreLatitude, centreLongitude] = nearZzaa(2.5, 8.0);
+    LegPathWriter::draw(activeFlightPlan, 0,
+                        {straightNearZzaa(0.0, 0.0, 0.0, 2.0), straightNearZzaa(0.0, 2.0, 0.0, 8.0),
+                         arcAbout(centreLatitude, centreLongitude, 2.5, 270.0, 180.0, true),
+                         straightNearZzaa(2.5, 5.5, -6.0, 5.5)});
+    flight.fd().selectNavigationSource(1, true);
+    const auto hold = [&] {
+        flight.holdSpeed(210.0);
+    };
+    flight.fly(1.0, hold);
+    // Beside the first straight, heading away from it in HDG 45 degrees off its course, the crew
+    // presses NAV: LNAV engages at once and joins the leg by a turn drawn from the aircraft, which
+    // runs past the first straight and ends on the second.
+    flight.pressKey(kNavModeEvent);
+    flight.fly(1.0, hold);
+    ASSERT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+    const LnavJoin* join = fms.lnavJoin();
+    ASSERT_NE(join, nullptr);
+    ASSERT_EQ(join->pieceEndedOn(activeFlightPlan.legs[0]), 1u);
+    const FlightPlanLeg& leg = activeFlightPlan.legs[0];
+    EXPECT_TRUE(flight.flyUntil(
+        480.0, [&] { return leg.segmentIndex == 3; }, hold));
+    EXPECT_EQ(flight.monitor.finding(FlightMonitor::Check::NoProgress).count, 0)
+        << flight.monitor.summary();
+}
+
+// On the equator, nm north and east of 0 N 0 E: a join 2 nm east ending 1 nm along the second of
+// a leg's straights north, after which the leg turns east. Along the join and on from its end,
+// the point abeam past the leg's corner is 2 + 5 + 2 nm on; the first straight the join cut off
+// counts nothing, nor does the part of the second before the join's end.
+TEST(FlightMonitorPiecesAbeam, MeasuresAlongAJoinAndOnFromWhereItEndsOnTheLegsPath) {
+    const auto at = [](double nm) {
+        return nm / 60.0;
+    };
+    const std::vector<PathSegment> join{straightPiece(0.0, 0.0, 0.0, at(2.0))};
+    const std::vector<PathSegment> leg{straightPiece(at(-4.0), at(2.0), at(-1.0), at(2.0)),
+                                       straightPiece(at(-1.0), at(2.0), at(5.0), at(2.0)),
+                                       straightPiece(at(5.0), at(2.0), at(5.0), at(6.0))};
+    const std::span<const PathSegment> path(leg);
+    const auto alongAsFlown = [&](double north, double east, double reach) {
+        PiecesAbeam abeam({join, path.first(1), path.subspan(1)}, at(north), at(east));
+        return abeam.along(reach, {{0}, {2, 1.0}});
+    };
+    EXPECT_NEAR(alongAsFlown(5.1, 4.0, 8.0), 9.0, 1e-3);
+    EXPECT_NEAR(alongAsFlown(3.0, 2.1, 8.0), 5.0, 1e-3);
+    EXPECT_NEAR(alongAsFlown(-0.5, 2.1, 8.0), 2.0, 1e-3) << "abeam the part cut off";
+    EXPECT_NEAR(alongAsFlown(5.1, 4.0, 6.5), 7.0, 1e-3) << "the corner's piece out of reach";
+}
+
 // The same route flown by the autopilot in LNAV passes every check.
 TEST(FlightMonitor, PassesTheRouteFlownByTheAutopilotInLnav) {
     FlightScenario flight;

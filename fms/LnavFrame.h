@@ -95,7 +95,7 @@ public:
 
 private:
     FlightPlanLeg& leg() { return plan.legs[plan.activeLeg]; }
-    void sequence() { lnav.sequenceToNextLeg(plan, in, context, host); }
+    void sequence() { lnav.sequenceToNextLeg(plan, in, context, host, engaging); }
     void updateLegAlongTrack(std::size_t index);
     void finishLeg(std::size_t index, bool sequenced, bool pathLeg);
     void enterHoldOrGoOn(HoldingPattern& hold);

@@ -266,6 +266,54 @@ TEST_F(FlightMonitorTurnOut, LetsTheNextLegsOwnTurnAfterAFixFlownOverBeDrawnAgai
     EXPECT_EQ(flight.monitor.finding(FlightMonitor::Check::ActivePathRedrawn).count, 0);
 }
 
+// LNAV on the leg north to WPA, the route running straight on past it; 1 nm before WPA the
+// simulator's slew carries the aircraft 2 nm east of its path, a little past abeam WPA, which LNAV
+// passes in the next frame. With `headingSelected` the crew selects HDG just before the slew:
+// LNAV passes the fix all the same, on a path flown in HDG, as it may up to 15 nm beside it.
+void slewAbeamTheFix(FlightScenario& flight, bool headingSelected) {
+    static constexpr std::array<LnavRoute::Fix, 2> kNorth{{
+        {"WPA", 47.5, 8.0},
+        {"ZZAE", 47.6666666666667, 8.0},
+    }};
+    LnavRoute route(flight, kNorth, LnavRoute::kSpeed);
+    ASSERT_TRUE(route.setUp());
+    const auto toWpa = [&flight] {
+        const sim::FlightState& state = flight.simulator().flight.state();
+        return GcNav::distanceBetween(state.latitude, state.longitude, 47.5, 8.0);
+    };
+    ASSERT_TRUE(flight.flyUntil(
+        900.0, [&] { return toWpa() < 1.0; }, [&] { flight.holdSpeed(route.flownSpeed()); }));
+    if (headingSelected) {
+        flight.setHeadingBug(static_cast<int32_t>(std::lround(flight.headingMagnetic())));
+        flight.pressKey(kHeadingModeEvent);
+    }
+    sim::FlightState slewed = flight.simulator().flight.state();
+    slewed.latitude = 47.5 + 0.1 / 60.0;
+    slewed.longitude = 8.0 + 2.0 / (60.0 * std::cos(toRadians(47.5)));
+    flight.simulator().flight.place(slewed);
+    flight.simulator().stepBy(0.05);
+    ASSERT_EQ(activeFlightPlan.activeLeg, 1u);
+    route.fly(10.0);
+}
+
+TEST(FlightMonitor, FailsAFixLnavSequencedFarFromIt) {
+    EXPECT_TRUE(failsAmongOthers(
+        [] {
+            FlightScenario flight;
+            slewAbeamTheFix(flight, false);
+        },
+        "Flight monitor: sequenced far from the fix"));
+}
+
+// HDG selected since the frame before, LNAV passed the fix without steering: the mode at the
+// frame's end was HDG, the frame before's LNAV.
+TEST(FlightMonitor, LeavesAFixPassedInHdgToWhatLnavMayDoThere) {
+    FlightScenario flight;
+    slewAbeamTheFix(flight, true);
+    EXPECT_EQ(flight.monitor.finding(FlightMonitor::Check::Sequencing).count, 0)
+        << flight.monitor.summary();
+}
+
 TEST(FlightMonitor, FailsAFlightWhoseArmedNavNeverCaptures) {
     EXPECT_NONFATAL_FAILURE(flyBesideThePathWithNavArmed(),
                             "Flight monitor: NAV armed, never captured");

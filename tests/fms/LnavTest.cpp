@@ -383,6 +383,38 @@ TEST_F(LnavTest, PassingTheEndOfTheLastPieceSequencesOnceAndWarnsOfTheLastLeg) {
     EXPECT_EQ(host.messages[0].first, "LAST LEG");
 }
 
+struct SteeringCase {
+    const char* what;
+    bool engaged;
+    bool armed;
+};
+
+class LnavSequencingRecordTest : public LnavTest,
+                                 public ::testing::WithParamInterface<SteeringCase> {};
+
+// The plan records with each sequencing whether LNAV was steering the aircraft: LNAV passes the
+// fixes of a path flown in HDG as well, NAV armed or not. A later layout of the legs ahead leaves
+// the record standing.
+TEST_P(LnavSequencingRecordTest, TheSequencingRecordsWhetherLnavWasSteering) {
+    const SteeringCase& c = GetParam();
+    host.engaged = c.engaged;
+    host.armed = c.armed;
+    fly(0.0, 0.99);
+    fly(0.0, 1.001);
+    ASSERT_EQ(plan.activeLeg, 1u);
+    EXPECT_EQ(plan.lastChange().activeLegReplacedBy, PlanChangeReason::Sequencing);
+    EXPECT_EQ(plan.lastChange().sequencedUnderLnav, c.engaged);
+    plan.recalculate(context, PlanChangeReason::LegsAhead);
+    EXPECT_EQ(plan.lastChange().reason, PlanChangeReason::LegsAhead);
+    EXPECT_EQ(plan.lastChange().sequencedUnderLnav, c.engaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LnavSequencingRecordTest,
+                         ::testing::Values(SteeringCase{"LnavEngaged", true, false},
+                                           SteeringCase{"Hdg", false, false},
+                                           SteeringCase{"HdgWithNavArmed", false, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(LnavTest, EndOfPlanClearsValidAndPostsWhileInLnav) {
     plan.activeLeg = 3;
     fly(1.0, 2.0);

@@ -249,6 +249,15 @@ std::optional<double> toDrawnOrbit(const FlightPlanLeg& leg, const LocalView& vi
     return std::fabs(length(view.place(leg.wpt.latitude, leg.wpt.longitude)) - leg.orbit.radius);
 }
 
+// LNAV steered the aircraft as it sequenced the fix the plan last moved on from, as the plan
+// records it: the mode at the frame's end tells another story where LNAV gives itself up in the
+// frame that sequences a fix into a break, or the crew left LNAV for HDG just before LNAV, which
+// sequences the path flown in HDG too, passed a fix.
+bool sequencedUnderLnav(const FlightPlan& plan) {
+    const PlanChange& change = plan.lastChange();
+    return change.activeLegReplacedBy == PlanChangeReason::Sequencing && change.sequencedUnderLnav;
+}
+
 // Nautical miles within which a join's end lies on a leg's drawn path.
 constexpr double kOnPathNm = 0.01;
 
@@ -512,8 +521,7 @@ void FlightMonitor::watchPlan(bool lnav) {
         captured = false;
         legProgress.reset();
     } else if (plan.activeLeg != activeLeg) {
-        // LNAV gives itself up in the frame that sequences a fix into a break.
-        watchSequencing(plan, activeLeg, plan.activeLeg, lnav || lnavBefore);
+        watchSequencing(plan, activeLeg, plan.activeLeg, sequencedUnderLnav(plan));
     }
     if (lnav && !lnavBefore) {
         captured = false;

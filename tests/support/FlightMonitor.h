@@ -35,8 +35,8 @@ public:
     enum class Check : std::size_t {
         // More than 1 nm from the path the map draws for the active leg, under LNAV.
         PathDistance,
-        // A fix sequenced farther from the aircraft than its drawn turn's lead (0.3 nm without),
-        // however LNAV's join passes it.
+        // A fix LNAV sequenced while steering farther from the aircraft than its drawn turn's lead
+        // (0.3 nm without), however LNAV's join passes it.
         Sequencing,
         // A leg sequenced twice, or legs skipped (their fixes never passed).
         SequenceOrder,

@@ -34,8 +34,8 @@ int32_t nearestHundred(int32_t feet) {
 
 } // namespace
 
-FlightPlan::ChangeScope::ChangeScope(FlightPlan& plan, PlanChangeReason reason)
-    : plan(plan), reason(reason), outermost(!plan.changeUnderWay) {
+FlightPlan::ChangeScope::ChangeScope(FlightPlan& plan, PlanChangeReason reason, bool lnavSteering)
+    : plan(plan), reason(reason), lnavSteering(lnavSteering), outermost(!plan.changeUnderWay) {
     if (outermost) {
         plan.changeUnderWay = reason;
     }
@@ -44,7 +44,7 @@ FlightPlan::ChangeScope::ChangeScope(FlightPlan& plan, PlanChangeReason reason)
 FlightPlan::ChangeScope::~ChangeScope() {
     if (outermost) {
         plan.changeUnderWay.reset();
-        plan.countChange(reason);
+        plan.countChange(reason, lnavSteering);
     }
 }
 
@@ -59,7 +59,7 @@ FlightPlan::ActiveLegRecord FlightPlan::activeLegNow() const {
 // The active leg's path is compared piece by piece as drawn: what it was drawn from may stay
 // while the layout's conditions move it. Legs coming or going before the active one move its
 // place, not the leg.
-void FlightPlan::countChange(PlanChangeReason reason) {
+void FlightPlan::countChange(PlanChangeReason reason, bool lnavSteering) {
     const auto samePiece = [](const PathSegment& a, const PathSegment& b) {
         return a.startLatitude == b.startLatitude && a.startLongitude == b.startLongitude &&
                a.endLatitude == b.endLatitude && a.endLongitude == b.endLongitude &&
@@ -91,6 +91,7 @@ void FlightPlan::countChange(PlanChangeReason reason) {
     if (replaced) {
         change.countAtActiveLegReplaced = change.count;
         change.activeLegReplacedBy = reason;
+        change.sequencedUnderLnav = reason == PlanChangeReason::Sequencing && lnavSteering;
     }
     activeAtChange = std::move(now);
 }
@@ -352,11 +353,12 @@ PlannedLeg FlightPlan::entered(std::size_t index, const LegConstraints& given) c
     return leg;
 }
 
-void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context, bool descentStarted) {
+void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context, bool descentStarted,
+                                   bool lnavSteering) {
     if (activeLeg >= legs.size()) {
         return;
     }
-    const ChangeScope scope(*this, PlanChangeReason::Sequencing);
+    const ChangeScope scope(*this, PlanChangeReason::Sequencing, lnavSteering);
     FlightPlanLeg& leg = legs[activeLeg];
     if (leg.holding.active && !leg.holding.entered && !leg.holding.exitHold) {
         leg.holding.entered = 1;

@@ -69,8 +69,9 @@ public:
     void placeActiveClimbEnd(const FlightPlanContext& context);
     // The active leg's fix has been passed: enters its hold, or records the crossing and moves
     // on to the next leg. In the descent a leg followed by another keeps the altitude its
-    // profile planned as its crossing.
-    void sequenceActiveLeg(const FlightPlanContext& context, bool descentStarted = false);
+    // profile planned as its crossing. The change records whether LNAV was steering.
+    void sequenceActiveLeg(const FlightPlanContext& context, bool descentStarted = false,
+                           bool lnavSteering = false);
     // In the air a plan that has just become the active one is joined where the aircraft is:
     // its active leg, a fix leg, begins at the aircraft with the turn from its track.
     void joinFromAircraft(const FlightPlanContext& context);
@@ -354,10 +355,11 @@ private:
     friend struct LegPathWriter;
 
     // A change of the legs or their paths, made for its reason from the scope's start to its end
-    // and counted there; a change made within another is the outer one's.
+    // and counted there, with LNAV steering or not for a sequencing; a change made within another
+    // is the outer one's.
     class ChangeScope {
     public:
-        ChangeScope(FlightPlan& plan, PlanChangeReason reason);
+        ChangeScope(FlightPlan& plan, PlanChangeReason reason, bool lnavSteering = false);
         ~ChangeScope();
         ChangeScope(const ChangeScope&) = delete;
         ChangeScope& operator=(const ChangeScope&) = delete;
@@ -365,6 +367,7 @@ private:
     private:
         FlightPlan& plan;
         PlanChangeReason reason;
+        bool lnavSteering;
         bool outermost;
     };
     // The active leg as the plan's last change left it: its place, its start and fix (none past
@@ -382,7 +385,7 @@ private:
                    const FlightPlanContext* layOutWith = nullptr);
     // Counts a change of that reason, told against the active leg as the last change left it: a
     // leg written before the change's scope began counts in it too.
-    void countChange(PlanChangeReason reason);
+    void countChange(PlanChangeReason reason, bool lnavSteering);
 
     // The aircraft's position as the start of a leg flown direct from it.
     static Waypoint presentPositionStart(const FlightPlanContext& context);

@@ -129,9 +129,10 @@ public:
     void update(FlightPlan& plan, const LnavInputs& inputs, const FlightPlanContext& context,
                 LnavHost& host);
     // Moves the plan on to its next leg; nothing on the ground, far off the path or past the
-    // last leg.
+    // last leg. `engaging`: LNAV takes the leg up as the flight director engages it, before the
+    // mode is LNAV; it steers from then on.
     void sequenceToNextLeg(FlightPlan& plan, const LnavInputs& inputs,
-                           const FlightPlanContext& context, LnavHost& host);
+                           const FlightPlanContext& context, LnavHost& host, bool engaging = false);
     // On the runway before the roll, the position update to the origin runway; in the air on an
     // approach, the go-around onto the missed approach.
     TogaOutcome activateMissedApproach(FlightPlan& active, FlightPlan& missed,

@@ -209,7 +209,7 @@ std::vector<PathSegment> LnavFrame::offPathJoin(const FlightPlanLeg& active) con
     if (!change || *change <= lawIntercept(active)) {
         return {};
     }
-    return joinOntoStraights(active, active.segmentIndex);
+    return joinOntoStraights(plan.activeLeg, active.segmentIndex);
 }
 
 double LnavFrame::lawIntercept(const FlightPlanLeg& active) const {
@@ -246,8 +246,9 @@ bool LnavFrame::offCourseBeyondLaw(const FlightPlanLeg& active) const {
 // Each join is drawn for its own turn, from the track onto that straight's course: drawn for the
 // leg's 2.2 degrees off its first straight, the join onto a later one 80 degrees round was a
 // circle of 36.7 nm, flown as a loop of 250 nm.
-std::vector<PathSegment> LnavFrame::joinOntoStraights(const FlightPlanLeg& leg, std::size_t first,
+std::vector<PathSegment> LnavFrame::joinOntoStraights(std::size_t index, std::size_t first,
                                                       bool catchingUp) const {
+    const FlightPlanLeg& leg = plan.legs[index];
     JoinStart start{in.latitude,
                     in.longitude,
                     in.trueTrack,
@@ -266,7 +267,7 @@ std::vector<PathSegment> LnavFrame::joinOntoStraights(const FlightPlanLeg& leg, 
         std::vector<PathSegment> pieces =
             catchingUp ? catchUpJoin(start, kCatchUpBankMargin * lnavTurnRadius(), straight)
                        : joinFromAside(start, straight);
-        if (!pieces.empty() && leavesRollBeforeBend(leg, k, pieces)) {
+        if (!pieces.empty() && leavesRollBeforeBend(index, k, pieces)) {
             return pieces;
         }
     }
@@ -277,17 +278,18 @@ std::vector<PathSegment> LnavFrame::joinOntoStraights(const FlightPlanLeg& leg, 
 // aircraft on the path beyond, however far it goes: ended 0.15-0.28 nm before the end of the
 // 0.55 nm between a reversal's turn and the 290-degree turn the other way after it, where the roll
 // from one bank to the other takes 0.7 nm, the join took the aircraft round that turn too, 55 nm
-// flown for a fix 3.4 nm away.
-bool LnavFrame::leavesRollBeforeBend(const FlightPlanLeg& leg, std::size_t straight,
+// flown for a fix 3.4 nm away. The leg's last straight runs into the turn drawn at its fix, on the
+// next leg, alike.
+bool LnavFrame::leavesRollBeforeBend(std::size_t index, std::size_t straight,
                                      const std::vector<PathSegment>& pieces) const {
-    const std::vector<PathSegment>& path = leg.drawnPath();
-    if (straight + 1 >= path.size()) {
+    const PathSegment* after = pieceAfter(index, straight);
+    if (after == nullptr) {
         return true;
     }
-    const PathSegment& piece = path[straight];
+    const PathSegment& piece = plan.legs[index].drawnPath()[straight];
     const PathSegment& last = pieces.back();
     const double room = piece.length() - piece.alongTrack(last.endLatitude, last.endLongitude);
-    return room >= in.groundSpeed * rollLeadSeconds(last, path[straight + 1]) / kSecondsPerHour;
+    return room >= in.groundSpeed * rollLeadSeconds(last, *after) / kSecondsPerHour;
 }
 
 // A join catching up a turn it fell behind begins its turn at once: drawn after the whole roll
@@ -481,8 +483,7 @@ void LnavFrame::rejoinBeyondActivePath() {
     const FlightPlanLeg& active = leg();
     const bool turnOut = nextLegMayBeJoined(active) && passedTurnOutStart(active);
     if (turnOut || (nextLegMayBeJoined(active) && fixInsideTurnCircle(active))) {
-        const FlightPlanLeg& next = plan.legs[plan.activeLeg + 1];
-        if (std::vector<PathSegment> pieces = joinOntoStraights(next, 0, turnOut);
+        if (std::vector<PathSegment> pieces = joinOntoStraights(plan.activeLeg + 1, 0, turnOut);
             !pieces.empty()) {
             const double abeam = alongToAbeam(pieces, active.wpt);
             join = LnavJoin(plan, std::move(pieces), abeam);

@@ -95,7 +95,7 @@ public:
 
 private:
     FlightPlanLeg& leg() { return plan.legs[plan.activeLeg]; }
-    void sequence() { lnav.sequenceToNextLeg(plan, in, context, host); }
+    void sequence() { lnav.sequenceToNextLeg(plan, in, context, host, engaging); }
     void updateLegAlongTrack(std::size_t index);
     void finishLeg(std::size_t index, bool sequenced, bool pathLeg);
     void enterHoldOrGoOn(HoldingPattern& hold);
@@ -114,12 +114,13 @@ private:
     // Nautical miles before the end of the piece flown where the roll onto the leg's next piece
     // begins: none where the path goes on bending the same way.
     double rollLead(const FlightPlanLeg& active, const PathSegment& piece) const;
-    // The piece the next leg's path begins with; null without.
-    const PathSegment* pieceBeginningNextLeg() const;
-    // Within the roll lead of the end of the active leg's last piece, `along` nm of its `length`
-    // flown, the piece that begins the next leg is steered where the path bends otherwise there:
-    // the leg is still sequenced where its path ends. Asked for there, the roll into a turn drawn
-    // wholly on the next leg left the aircraft 0.2 nm outside it. False before the lead or
+    // The piece flown after piece `k` of leg `index`'s path: the leg's own next, or after its last
+    // the piece the next leg's path begins with, where that begins at its end; null without.
+    const PathSegment* pieceAfter(std::size_t index, std::size_t k) const;
+    // Within the roll lead of the end of the active leg's last piece, `piece`, `along` nm of its
+    // `length` flown, the piece that begins the next leg is steered where the path bends otherwise
+    // there: the leg is still sequenced where its path ends. Asked for there, the roll into a turn
+    // drawn wholly on the next leg left the aircraft 0.2 nm outside it. False before the lead or
     // without such a piece.
     bool rollIntoNextLeg(const PathSegment& piece, double along, double length);
     // Steers along the straight from its start on: cross-track and course, no turn rate.
@@ -152,14 +153,14 @@ private:
     // gentler onto a turn than onto a straight. Only where offCourse finds the piece.
     double lawIntercept(const FlightPlanLeg& active) const;
     bool offCourseBeyondLaw(const FlightPlanLeg& active) const;
-    // The join from the aircraft onto the first straight of the leg's path from piece `first`
-    // on that it reaches; catching up a turn the aircraft fell behind, with a tighter turn first
-    // (catchUpJoin).
-    std::vector<PathSegment> joinOntoStraights(const FlightPlanLeg& leg, std::size_t first,
+    // The join from the aircraft onto the first straight of leg `index`'s path from piece
+    // `first` on that it reaches; catching up a turn the aircraft fell behind, with a tighter turn
+    // first (catchUpJoin).
+    std::vector<PathSegment> joinOntoStraights(std::size_t index, std::size_t first,
                                                bool catchingUp = false) const;
-    // The join's end leaves room on the leg's straight `straight` for the roll onto the piece
-    // after it.
-    bool leavesRollBeforeBend(const FlightPlanLeg& leg, std::size_t straight,
+    // The join's end leaves room on the straight `straight` of leg `index`'s path for the roll
+    // onto the piece after it, the next leg's first after the last.
+    bool leavesRollBeforeBend(std::size_t index, std::size_t straight,
                               const std::vector<PathSegment>& pieces) const;
     // Nautical miles the aircraft goes on straight before a join's first turn.
     double rollInBeforeJoin(bool catchingUp) const;

@@ -178,7 +178,7 @@ constexpr double kNeverSequenceOffPathNm = 15.0;
 } // namespace
 
 void Lnav::sequenceToNextLeg(FlightPlan& plan, const LnavInputs& inputs,
-                             const FlightPlanContext& context, LnavHost& host) {
+                             const FlightPlanContext& context, LnavHost& host, bool engaging) {
     if (!inputs.airborne || std::fabs(state.crossTrackError) > kNeverSequenceOffPathNm ||
         plan.activeLeg >= plan.legCount()) {
         return;
@@ -192,7 +192,7 @@ void Lnav::sequenceToNextLeg(FlightPlan& plan, const LnavInputs& inputs,
         plan.legs[index].proc() != kProcMissedApproach) {
         return;
     }
-    plan.sequenceActiveLeg(context, inputs.descentStarted);
+    plan.sequenceActiveLeg(context, inputs.descentStarted, engaging || host.lnavEngaged());
     host.legSequenced(passed);
     if (plan.activeLeg + 1 == plan.legCount() && plan.endsBeforeDestination()) {
         host.showMessage("LAST LEG", 1);

@@ -94,20 +94,27 @@ double LnavFrame::rollLead(const FlightPlanLeg& active, const PathSegment& piece
     return in.groundSpeed * rollLeadSeconds(piece, next) / kSecondsPerHour;
 }
 
-const PathSegment* LnavFrame::pieceBeginningNextLeg() const {
-    const std::size_t next = plan.activeLeg + 1;
+const PathSegment* LnavFrame::pieceAfter(std::size_t index, std::size_t k) const {
+    const std::vector<PathSegment>& path = plan.legs[index].drawnPath();
+    if (k + 1 < path.size()) {
+        return &path[k + 1];
+    }
+    const std::size_t next = index + 1;
     if (next >= plan.legCount() || plan.legs[next].isArcLeg() ||
         plan.legs[next].drawnPath().empty()) {
         return nullptr;
     }
-    return &plan.legs[next].drawnPath().front();
+    const PathSegment& first = plan.legs[next].drawnPath().front();
+    const PathSegment& last = path[k];
+    return GcNav::distanceBetween(first.startLatitude, first.startLongitude, last.endLatitude,
+                                  last.endLongitude) <= kSameCircle
+               ? &first
+               : nullptr;
 }
 
 bool LnavFrame::rollIntoNextLeg(const PathSegment& piece, double along, double length) {
-    const PathSegment* first = pieceBeginningNextLeg();
+    const PathSegment* first = pieceAfter(plan.activeLeg, leg().drawnPath().size() - 1);
     if (first == nullptr || !curvatureChanges(piece, *first) ||
-        GcNav::distanceBetween(first->startLatitude, first->startLongitude, piece.endLatitude,
-                               piece.endLongitude) > kSameCircle ||
         along + in.groundSpeed * rollLeadSeconds(piece, *first) / kSecondsPerHour < length) {
         return false;
     }

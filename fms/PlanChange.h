@@ -53,8 +53,11 @@ struct PlanChange {
     // The last change's reason, and whether it drew the active leg's path anew.
     PlanChangeReason reason = PlanChangeReason::Edit;
     bool activePathRedrawn = false;
-    // The reason of the last change that put another leg in the active one's place.
+    // The reason of the last change that put another leg in the active one's place, and for a
+    // sequencing whether LNAV was steering the aircraft as it sequenced: it sequences the fixes of
+    // a path flown in HDG too.
     PlanChangeReason activeLegReplacedBy = PlanChangeReason::Edit;
+    bool sequencedUnderLnav = false;
     // The changes that drew the active leg anew for a speed flown, no crew action or sequencing
     // among their causes.
     uint64_t activeLegOutflown = 0;

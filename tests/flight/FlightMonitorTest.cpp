@@ -266,6 +266,54 @@ TEST_F(FlightMonitorTurnOut, LetsTheNextLegsOwnTurnAfterAFixFlownOverBeDrawnAgai
     EXPECT_EQ(flight.monitor.finding(FlightMonitor::Check::ActivePathRedrawn).count, 0);
 }
 
+// LNAV on the leg north to WPA, the route running straight on past it; 1 nm before WPA the
+// simulator's slew carries the aircraft 2 nm east of its path, a little past abeam WPA, which LNAV
+// passes in the next frame. With `headingSelected` the crew selects HDG just before the slew:
+// LNAV passes the fix all the same, on a path flown in HDG, as it may up to 15 nm beside it.
+void slewAbeamTheFix(FlightScenario& flight, bool headingSelected) {
+    static constexpr std::array<LnavRoute::Fix, 2> kNorth{{
+        {"WPA", 47.5, 8.0},
+        {"ZZAE", 47.6666666666667, 8.0},
+    }};
+    LnavRoute route(flight, kNorth, LnavRoute::kSpeed);
+    ASSERT_TRUE(route.setUp());
+    const auto toWpa = [&flight] {
+        const sim::FlightState& state = flight.simulator().flight.state();
+        return GcNav::distanceBetween(state.latitude, state.longitude, 47.5, 8.0);
+    };
+    ASSERT_TRUE(flight.flyUntil(
+        900.0, [&] { return toWpa() < 1.0; }, [&] { flight.holdSpeed(route.flownSpeed()); }));
+    if (headingSelected) {
+        flight.setHeadingBug(static_cast<int32_t>(std::lround(flight.headingMagnetic())));
+        flight.pressKey(kHeadingModeEvent);
+    }
+    sim::FlightState slewed = flight.simulator().flight.state();
+    slewed.latitude = 47.5 + 0.1 / 60.0;
+    slewed.longitude = 8.0 + 2.0 / (60.0 * std::cos(toRadians(47.5)));
+    flight.simulator().flight.place(slewed);
+    flight.simulator().stepBy(0.05);
+    ASSERT_EQ(activeFlightPlan.activeLeg, 1u);
+    route.fly(10.0);
+}
+
+TEST(FlightMonitor, FailsAFixLnavSequencedFarFromIt) {
+    EXPECT_TRUE(failsAmongOthers(
+        [] {
+            FlightScenario flight;
+            slewAbeamTheFix(flight, false);
+        },
+        "Flight monitor: sequenced far from the fix"));
+}
+
+// HDG selected since the frame before, LNAV passed the fix without steering: the mode at the
+// frame's end was HDG, the frame before's LNAV.
+TEST(FlightMonitor, LeavesAFixPassedInHdgToWhatLnavMayDoThere) {
+    FlightScenario flight;
+    slewAbeamTheFix(flight, true);
+    EXPECT_EQ(flight.monitor.finding(FlightMonitor::Check::Sequencing).count, 0)
+        << flight.monitor.summary();
+}
+
 TEST(FlightMonitor, FailsAFlightWhoseArmedNavNeverCaptures) {
     EXPECT_NONFATAL_FAILURE(flyBesideThePathWithNavArmed(),
                             "Flight monitor: NAV armed, never captured");
@@ -521,6 +569,89 @@ TEST(FlightMonitorPiecesAbeam, MeasuresAPieceMovedInPlaceAsItNowIs) {
     measureAt(47.28, 8.3);
     path.erase(path.begin());
     measureAt(47.1, 8.02);
+}
+
+// A position nm east and north of ZZAA.
+std::array<double, 2> nearZzaa(double east, double north) {
+    return {47.0 + north / 60.0, 8.0 + east / (60.0 * std::cos(toRadians(47.0)))};
+}
+
+PathSegment straightNearZzaa(double fromEast, double fromNorth, double toEast, double toNorth) {
+    const auto [fromLatitude, fromLongitude] = nearZzaa(fromEast, fromNorth);
+    const auto [toLatitude, toLongitude] = nearZzaa(toEast, toNorth);
+    return straightPiece(fromLatitude, fromLongitude, toLatitude, toLongitude);
+}
+
+Waypoint airportAt(const char* ident, double latitude, double longitude) {
+    Waypoint airport;
+    airport.kind = WaypointKind::Airport;
+    airport.ident = airport.aptIdent = ident;
+    airport.latitude = latitude;
+    airport.longitude = longitude;
+    return airport;
+}
+
+// From ZZAA to WPA, 6 nm west and 5.5 nm north of it, a leg drawn north in two straights of 2 and
+// 6 nm, round a loop of 270 degrees to the right on a 2.5-nm circle, and west to WPA, as a leg
+// after a reversal loops round: for the four minutes from the second straight's point nearest WPA
+// to the last straight's, the aircraft comes no nearer WPA.
+TEST(FlightMonitor, CountsTheLegFlownOnFromWhereAJoinEndsOnItAsProgress) {
+    FlightScenario flight;
+    const auto [startLatitude, startLongitude] = nearZzaa(-0.05, 0.0);
+    flight.startInFlight(startLatitude, startLongitude, 6000.0, 315.0, 210.0);
+    flight.engageAltitudeAndHeadingHold(6000.0);
+    Fms& fms = *flight.aircraft().fms();
+    const auto [wpaLatitude, wpaLongitude] = nearZzaa(-6.0, 5.5);
+    const std::array<RouteFix, 1> fixes{{{"WPA", wpaLatitude, wpaLongitude}}};
+    ASSERT_TRUE(loadActiveRoute(fms.planContext(), airportAt("ZZAA", 47.0, 8.0),
+                                airportAt("ZZAE", 47.6666666666667, 8.0), fixes));
+    const auto [centreLatitude, centreLongitude] = nearZzaa(2.5, 8.0);
+    LegPathWriter::draw(activeFlightPlan, 0,
+                        {straightNearZzaa(0.0, 0.0, 0.0, 2.0), straightNearZzaa(0.0, 2.0, 0.0, 8.0),
+                         arcAbout(centreLatitude, centreLongitude, 2.5, 270.0, 180.0, true),
+                         straightNearZzaa(2.5, 5.5, -6.0, 5.5)});
+    flight.fd().selectNavigationSource(1, true);
+    const auto hold = [&] {
+        flight.holdSpeed(210.0);
+    };
+    flight.fly(1.0, hold);
+    // Beside the first straight, heading away from it in HDG 45 degrees off its course, the crew
+    // presses NAV: LNAV engages at once and joins the leg by a turn drawn from the aircraft, which
+    // runs past the first straight and ends on the second.
+    flight.pressKey(kNavModeEvent);
+    flight.fly(1.0, hold);
+    ASSERT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+    const LnavJoin* join = fms.lnavJoin();
+    ASSERT_NE(join, nullptr);
+    ASSERT_EQ(join->pieceEndedOn(activeFlightPlan.legs[0]), 1u);
+    const FlightPlanLeg& leg = activeFlightPlan.legs[0];
+    EXPECT_TRUE(flight.flyUntil(
+        480.0, [&] { return leg.segmentIndex == 3; }, hold));
+    EXPECT_EQ(flight.monitor.finding(FlightMonitor::Check::NoProgress).count, 0)
+        << flight.monitor.summary();
+}
+
+// On the equator, nm north and east of 0 N 0 E: a join 2 nm east ending 1 nm along the second of
+// a leg's straights north, after which the leg turns east. Along the join and on from its end,
+// the point abeam past the leg's corner is 2 + 5 + 2 nm on; the first straight the join cut off
+// counts nothing, nor does the part of the second before the join's end.
+TEST(FlightMonitorPiecesAbeam, MeasuresAlongAJoinAndOnFromWhereItEndsOnTheLegsPath) {
+    const auto at = [](double nm) {
+        return nm / 60.0;
+    };
+    const std::vector<PathSegment> join{straightPiece(0.0, 0.0, 0.0, at(2.0))};
+    const std::vector<PathSegment> leg{straightPiece(at(-4.0), at(2.0), at(-1.0), at(2.0)),
+                                       straightPiece(at(-1.0), at(2.0), at(5.0), at(2.0)),
+                                       straightPiece(at(5.0), at(2.0), at(5.0), at(6.0))};
+    const std::span<const PathSegment> path(leg);
+    const auto alongAsFlown = [&](double north, double east, double reach) {
+        PiecesAbeam abeam({join, path.first(1), path.subspan(1)}, at(north), at(east));
+        return abeam.along(reach, {{0}, {2, 1.0}});
+    };
+    EXPECT_NEAR(alongAsFlown(5.1, 4.0, 8.0), 9.0, 1e-3);
+    EXPECT_NEAR(alongAsFlown(3.0, 2.1, 8.0), 5.0, 1e-3);
+    EXPECT_NEAR(alongAsFlown(-0.5, 2.1, 8.0), 2.0, 1e-3) << "abeam the part cut off";
+    EXPECT_NEAR(alongAsFlown(5.1, 4.0, 6.5), 7.0, 1e-3) << "the corner's piece out of reach";
 }
 
 // The same route flown by the autopilot in LNAV passes every check.

@@ -383,6 +383,38 @@ TEST_F(LnavTest, PassingTheEndOfTheLastPieceSequencesOnceAndWarnsOfTheLastLeg) {
     EXPECT_EQ(host.messages[0].first, "LAST LEG");
 }
 
+struct SteeringCase {
+    const char* what;
+    bool engaged;
+    bool armed;
+};
+
+class LnavSequencingRecordTest : public LnavTest,
+                                 public ::testing::WithParamInterface<SteeringCase> {};
+
+// The plan records with each sequencing whether LNAV was steering the aircraft: LNAV passes the
+// fixes of a path flown in HDG as well, NAV armed or not. A later layout of the legs ahead leaves
+// the record standing.
+TEST_P(LnavSequencingRecordTest, TheSequencingRecordsWhetherLnavWasSteering) {
+    const SteeringCase& c = GetParam();
+    host.engaged = c.engaged;
+    host.armed = c.armed;
+    fly(0.0, 0.99);
+    fly(0.0, 1.001);
+    ASSERT_EQ(plan.activeLeg, 1u);
+    EXPECT_EQ(plan.lastChange().activeLegReplacedBy, PlanChangeReason::Sequencing);
+    EXPECT_EQ(plan.lastChange().sequencedUnderLnav, c.engaged);
+    plan.recalculate(context, PlanChangeReason::LegsAhead);
+    EXPECT_EQ(plan.lastChange().reason, PlanChangeReason::LegsAhead);
+    EXPECT_EQ(plan.lastChange().sequencedUnderLnav, c.engaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LnavSequencingRecordTest,
+                         ::testing::Values(SteeringCase{"LnavEngaged", true, false},
+                                           SteeringCase{"Hdg", false, false},
+                                           SteeringCase{"HdgWithNavArmed", false, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(LnavTest, EndOfPlanClearsValidAndPostsWhileInLnav) {
     plan.activeLeg = 3;
     fly(1.0, 2.0);
@@ -547,6 +579,67 @@ TEST_F(LnavTest, EngagedOffItsCourseLnavJoinsByATurnDrawnFromTheAircraft) {
         ASSERT_NE(lnav.join(plan), nullptr) << "kept on LNAV's next frame";
         EXPECT_EQ(lnav.join(plan)->pieces.front().startLatitude, first.startLatitude)
             << "not laid out again";
+    }
+}
+
+// The leg from W1 drawn as the turn at W1, 90 degrees left or right round a 1-nm circle, then
+// north or south.
+std::vector<PathSegment> turnAtW1(bool right) {
+    const double radius = 1.0;
+    const double side = (right ? -radius : radius) / kNmPerDegree;
+    PathSegment turn =
+        arcPiece(0.0, 1.0, side, 1.0 + radius / kNmPerDegree, side, 1.0, radius, right);
+    turn.buildArc(true);
+    return {turn, straightPiece(side, 1.0 + radius / kNmPerDegree, 60.0 * side,
+                                1.0 + radius / kNmPerDegree)};
+}
+
+// LNAV engaged 0.3 nm south of the leg to W1 on a track 45 degrees off its course, nearer and
+// nearer W1, where the next leg's path begins with its turn: a join onto the leg's last straight
+// leaves room before W1 for the roll into that turn, as before a bend within a leg: from the
+// join's last turn, left, into a left turn 3.5 s at 200 kt, through wings level into a right turn
+// 7 s. Nearer W1 the straight is not joined.
+TEST_F(LnavTest, AJoinOntoALegsLastStraightLeavesRoomForTheRollIntoTheTurnAtItsFix) {
+    struct Row {
+        const char* what;
+        bool right;
+        double roll;
+    };
+    const Row rows[] = {{"into a turn the same way", false, 0.194},
+                        {"into a turn the other way", true, 0.389}};
+    const Waypoint w1 = plan.legs[0].wpt;
+    const Waypoint w2 = plan.legs[1].wpt;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        int joined = 0;
+        for (int tenths = 30; tenths > 2; --tenths) {
+            const double before = tenths / 10.0;
+            plan.legs[0] = straightLeg(plan.org, w1);
+            plan.legs[1] = straightLeg(w1, w2);
+            LegPathWriter::draw(plan, 1, turnAtW1(row.right));
+            plan.activeLeg = 0;
+            lnav = Lnav{};
+            host.engaged = false;
+            inputs.trueTrack = 45.0f;
+            context.latitude = -0.3 / kNmPerDegree;
+            context.longitude = 1.0 - before / kNmPerDegree;
+            context.track = 45.0;
+            fly(context.latitude, context.longitude);
+            lnav.engaging(plan, inputs, context, host);
+            const LnavJoin* join = lnav.join(plan);
+            const std::optional<std::size_t> piece =
+                join ? join->pieceEndedOn(plan.legs[0]) : std::nullopt;
+            if (!piece) {
+                continue;
+            }
+            ++joined;
+            const PathSegment& straight = plan.legs[0].drawnPath()[*piece];
+            const PathSegment& end = join->pieces.back();
+            EXPECT_GE(straight.length() - straight.alongTrack(end.endLatitude, end.endLongitude),
+                      row.roll)
+                << "engaged " << before << " nm before W1";
+        }
+        EXPECT_GT(joined, 0);
     }
 }
 

@@ -132,31 +132,38 @@ public:
     }
 
     // Nautical miles to the nearest piece; infinite without any.
-    double nearest() { return nearestAmong(0, pieces.size()); }
+    double nearest() {
+        const Stretch all{0, pieces.size(), 0.0, 0.0};
+        return nearestAmong({&all, 1});
+    }
 
-    // Nautical miles along the pieces from the first of path `fromPath` on, to the point of the
-    // nearest piece abeam the position, among the pieces that begin no farther along than
-    // `reach`: a path that loops back across itself passes near its later pieces before it gets
-    // to them. Of pieces equally near, the first.
-    double along(double reach, std::size_t fromPath = 0) {
-        const std::size_t first = pathStarts[fromPath];
-        std::size_t end = first;
-        for (double before = 0.0; end < pieces.size() && !(before > reach); ++end) {
-            before += pieces[end].length;
-        }
-        const double nearest = nearestAmong(first, end);
-        if (!(nearest < std::numeric_limits<double>::infinity())) {
-            return 0.0;
-        }
+    // Nautical miles along the pieces of every path, flown one after the other, to the point of the
+    // nearest piece abeam the position, among the pieces that begin no farther along than `reach`:
+    // a path that loops back across itself passes near its later pieces before it gets to them.
+    // Of pieces equally near, the first.
+    double along(double reach) {
+        stretches.clear();
+        takeStretch(0, pieces.size(), 0.0, reach, 0.0);
+        return alongStretches();
+    }
+
+    // A path of the measure flown from `from` nm along its first piece on: a join ending on it
+    // leaves what lies before unflown.
+    struct PathFlown {
+        std::size_t path = 0;
+        double from = 0.0;
+    };
+
+    // The same along the paths of `chain` only, flown one after the other, each from where it is
+    // taken up.
+    double along(double reach, std::initializer_list<PathFlown> chain) {
+        stretches.clear();
         double before = 0.0;
-        for (std::size_t k = first; k < end; ++k) {
-            Piece& piece = pieces[k];
-            if (piece.figures && piece.figures->off == nearest) {
-                return before + std::clamp(alongTrack(piece), 0.0, piece.length);
-            }
-            before += piece.length;
+        for (const PathFlown& flown : chain) {
+            before =
+                takeStretch(pathStarts[flown.path], pathEnd(flown.path), flown.from, reach, before);
         }
-        return 0.0;
+        return alongStretches();
     }
 
 private:
@@ -225,24 +232,81 @@ private:
         std::optional<double> fromCircle;
     };
 
-    // The nearest of the pieces [first, end): the piece whose circle comes nearest measured
-    // first, then only those whose circles come no farther than the nearest piece so far: a
-    // piece's distance is no less than its circle's.
-    double nearestAmong(std::size_t first, std::size_t end) {
-        double nearest = std::numeric_limits<double>::infinity();
+    // Pieces [first, end) flown one after the other, from `from` nm along the first: the first
+    // piece begins `origin` nm along the pieces measured.
+    struct Stretch {
+        std::size_t first = 0;
+        std::size_t end = 0;
+        double from = 0.0;
+        double origin = 0.0;
+    };
+
+    std::size_t pathEnd(std::size_t path) const {
+        return path + 1 < pathStarts.size() ? pathStarts[path + 1] : pieces.size();
+    }
+
+    // Takes the pieces [first, end) that begin no farther along than `reach`, flown from `from`
+    // nm along the first, `before` nm along the pieces measured; returns how far along the pieces
+    // left out or after them begin.
+    double takeStretch(std::size_t first, std::size_t end, double from, double reach,
+                       double before) {
         if (first == end) {
-            return nearest;
+            return before;
         }
-        std::size_t likeliest = first;
-        for (std::size_t k = first + 1; k < end; ++k) {
-            if (fromCircle(pieces[k]) < fromCircle(pieces[likeliest])) {
-                likeliest = k;
+        from = std::clamp(from, 0.0, pieces[first].length);
+        Stretch stretch{first, first, from, before - from};
+        double begins = before;
+        for (double start = stretch.origin; stretch.end < end && !(begins > reach); ++stretch.end) {
+            start += pieces[stretch.end].length;
+            begins = start;
+        }
+        if (stretch.end > first) {
+            stretches.push_back(stretch);
+        }
+        return begins;
+    }
+
+    double alongStretches() {
+        const double nearest = nearestAmong(stretches);
+        if (!(nearest < std::numeric_limits<double>::infinity())) {
+            return 0.0;
+        }
+        for (const Stretch& stretch : stretches) {
+            double start = stretch.origin;
+            for (std::size_t k = stretch.first; k < stretch.end; ++k) {
+                Piece& piece = pieces[k];
+                if (piece.figures && piece.figures->off == nearest) {
+                    const double from = k == stretch.first ? stretch.from : 0.0;
+                    return start + std::clamp(alongTrack(piece), from, piece.length);
+                }
+                start += piece.length;
             }
         }
-        nearest = std::min(nearest, off(pieces[likeliest]));
-        for (std::size_t k = first; k < end; ++k) {
-            if (k != likeliest && !(fromCircle(pieces[k]) - kRoundingNm > nearest)) {
-                nearest = std::min(nearest, off(pieces[k]));
+        return 0.0;
+    }
+
+    // The nearest of the stretches' pieces: the piece whose circle comes nearest measured first,
+    // then only those whose circles come no farther than the nearest piece so far: a piece's
+    // distance is no less than its circle's.
+    double nearestAmong(std::span<const Stretch> among) {
+        double nearest = std::numeric_limits<double>::infinity();
+        std::optional<std::size_t> likeliest;
+        for (const Stretch& stretch : among) {
+            for (std::size_t k = stretch.first; k < stretch.end; ++k) {
+                if (!likeliest || fromCircle(pieces[k]) < fromCircle(pieces[*likeliest])) {
+                    likeliest = k;
+                }
+            }
+        }
+        if (!likeliest) {
+            return nearest;
+        }
+        nearest = off(pieces[*likeliest]);
+        for (const Stretch& stretch : among) {
+            for (std::size_t k = stretch.first; k < stretch.end; ++k) {
+                if (k != *likeliest && !(fromCircle(pieces[k]) - kRoundingNm > nearest)) {
+                    nearest = std::min(nearest, off(pieces[k]));
+                }
             }
         }
         return nearest;
@@ -277,6 +341,7 @@ private:
     double longitude = 0.0;
     std::vector<Piece> pieces;
     std::vector<std::size_t> pathStarts;
+    std::vector<Stretch> stretches;
 };
 
 // Nautical miles along the pieces of `paths`, flown one after the other, to the point of the

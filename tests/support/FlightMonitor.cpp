@@ -249,13 +249,25 @@ std::optional<double> toDrawnOrbit(const FlightPlanLeg& leg, const LocalView& vi
     return std::fabs(length(view.place(leg.wpt.latitude, leg.wpt.longitude)) - leg.orbit.radius);
 }
 
+// LNAV steered the aircraft as it sequenced the fix the plan last moved on from, as the plan
+// records it: the mode at the frame's end tells another story where LNAV gives itself up in the
+// frame that sequences a fix into a break, or the crew left LNAV for HDG just before LNAV, which
+// sequences the path flown in HDG too, passed a fix.
+bool sequencedUnderLnav(const FlightPlan& plan) {
+    const PlanChange& change = plan.lastChange();
+    return change.activeLegReplacedBy == PlanChangeReason::Sequencing && change.sequencedUnderLnav;
+}
+
 // Nautical miles within which a join's end lies on a leg's drawn path.
 constexpr double kOnPathNm = 0.01;
 
 // The paths of the frame's PiecesAbeam: the join LNAV flies onto the active leg (none without
-// one), then the active leg's drawn path.
+// one), the active leg's drawn pieces before the one the join ends on, and its pieces from that
+// one on. Without a join the active leg's whole path is the last; a join that passes the active
+// fix abeam onto the next leg ends on none of the active leg's pieces.
 constexpr std::size_t kJoinPieces = 0;
-constexpr std::size_t kActiveLegPieces = 1;
+constexpr std::size_t kPiecesBeforeJoinEnd = 1;
+constexpr std::size_t kPiecesFromJoinEnd = 2;
 
 // Nautical miles from the aircraft along the active leg's drawn path to its fix and on along the
 // drawn legs to the plan's last fix; none where the active leg is not drawn.
@@ -264,8 +276,9 @@ std::optional<double> milesToLastFix(const FlightPlan& plan, PiecesAbeam& abeam)
         return std::nullopt;
     }
     const FlightPlanLeg& active = plan.legs[plan.activeLeg];
-    double miles = active.pathLength() -
-                   abeam.along(std::numeric_limits<double>::infinity(), kActiveLegPieces);
+    double miles =
+        active.pathLength() - abeam.along(std::numeric_limits<double>::infinity(),
+                                          {{kPiecesBeforeJoinEnd}, {kPiecesFromJoinEnd}});
     for (std::size_t i = plan.activeLeg + 1; i < plan.legs.size(); ++i) {
         miles += plan.legs[i].pathLength();
     }
@@ -385,11 +398,16 @@ void FlightMonitor::observe() {
     const LnavJoin* join = aircraft.fms()->lnavJoin();
     // The checks that measure from the active leg's path share the frame's figures.
     const sim::FlightState& state = module.simulator.flight.state();
+    const std::span<const PathSegment> activePath =
+        plan.activeLeg < plan.legs.size()
+            ? std::span<const PathSegment>(plan.legs[plan.activeLeg].drawnPath())
+            : std::span<const PathSegment>();
+    joinEnd = join && plan.activeLeg < plan.legs.size()
+                  ? joinEndOn(*join, plan.legs[plan.activeLeg])
+                  : JoinEnd{};
     abeam.measureFrom(
         {join ? std::span<const PathSegment>(join->pieces) : std::span<const PathSegment>(),
-         plan.activeLeg < plan.legs.size()
-             ? std::span<const PathSegment>(plan.legs[plan.activeLeg].drawnPath())
-             : std::span<const PathSegment>()},
+         activePath.first(joinEnd.piece), activePath.subspan(joinEnd.piece)},
         state.latitude, state.longitude);
     watchLegProgress(plan, lnav);
     watchProgress();
@@ -402,6 +420,18 @@ void FlightMonitor::observe() {
     watchOutflown(plan);
     watchLegEntries(plan);
     watchDescentBegun(plan);
+}
+
+FlightMonitor::JoinEnd FlightMonitor::joinEndOn(const LnavJoin& join, const FlightPlanLeg& active) {
+    if (join.abeamAlong) {
+        return {active.drawnPath().size(), 0.0};
+    }
+    const std::optional<std::size_t> piece = join.pieceEndedOn(active);
+    if (!piece || join.pieces.empty()) {
+        return {};
+    }
+    const PathSegment& end = join.pieces.back();
+    return {*piece, active.drawnPath()[*piece].alongTrack(end.endLatitude, end.endLongitude)};
 }
 
 FlightMonitor::LegKey::LegKey(const FlightPlanLeg& leg)
@@ -491,8 +521,7 @@ void FlightMonitor::watchPlan(bool lnav) {
         captured = false;
         legProgress.reset();
     } else if (plan.activeLeg != activeLeg) {
-        // LNAV gives itself up in the frame that sequences a fix into a break.
-        watchSequencing(plan, activeLeg, plan.activeLeg, lnav || lnavBefore);
+        watchSequencing(plan, activeLeg, plan.activeLeg, sequencedUnderLnav(plan));
     }
     if (lnav && !lnavBefore) {
         captured = false;
@@ -611,8 +640,12 @@ void FlightMonitor::watchLegProgress(const FlightPlan& plan, bool lnav) {
     const double now = module.simulator.simulatorSeconds();
     const double toFix = GcNav::distanceBetween(state.latitude, state.longitude, leg->wpt.latitude,
                                                 leg->wpt.longitude);
+    // Along the path as flown: the join, then the active leg's path from where the join ends on
+    // it. From the path's first piece, the pieces the join cut off lay between the join and those
+    // flown after it, beyond the reach: flying the 290-degree turn after the straight a join ended
+    // on counted as no progress.
     const auto along = [this](double reach) {
-        return abeam.along(reach, kJoinPieces);
+        return abeam.along(reach, {{kJoinPieces}, {kPiecesFromJoinEnd, joinEnd.along}});
     };
     const double offPath = abeam.nearest();
     if (!legProgress || legProgress->leg != plan.activeLeg ||

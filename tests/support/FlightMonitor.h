@@ -15,6 +15,7 @@
 namespace tavi {
 class FlightPlan;
 class FlightPlanLeg;
+struct LnavJoin;
 class Waypoint;
 namespace sim {
 class Simulator;
@@ -34,8 +35,8 @@ public:
     enum class Check : std::size_t {
         // More than 1 nm from the path the map draws for the active leg, under LNAV.
         PathDistance,
-        // A fix sequenced farther from the aircraft than its drawn turn's lead (0.3 nm without),
-        // however LNAV's join passes it.
+        // A fix LNAV sequenced while steering farther from the aircraft than its drawn turn's lead
+        // (0.3 nm without), however LNAV's join passes it.
         Sequencing,
         // A leg sequenced twice, or legs skipped (their fixes never passed).
         SequenceOrder,
@@ -142,7 +143,15 @@ private:
         int32_t altitude2 = 0;
     };
 
+    // Where the join LNAV flies ends on the active leg's path: the piece and nautical miles along
+    // it; the path's start without a join, past its last piece for a join onto the next leg.
+    struct JoinEnd {
+        std::size_t piece = 0;
+        double along = 0.0;
+    };
+
     static std::size_t index(Check check) { return static_cast<std::size_t>(check); }
+    static JoinEnd joinEndOn(const LnavJoin& join, const FlightPlanLeg& active);
     void report(Check check, double figure, const std::string& detail);
     void watchPlan(bool lnav);
     void watchPath(const FlightPlan& plan);
@@ -178,8 +187,10 @@ private:
     std::size_t activeLeg = 0;
     ActiveLeg active;
     std::map<std::size_t, int> timesSequenced;
-    // The aircraft abeam the active leg's path, as the checks of the frame measure it.
+    // The aircraft abeam the active leg's path and the join's end on it, as the checks of the frame
+    // measure them.
     PiecesAbeam abeam;
+    JoinEnd joinEnd;
     bool lnavBefore = false;
     bool captured = false;
     double worstPath = 0.0;

@@ -83,6 +83,10 @@ bool isApproachLeg(const FlightPlan& plan) {
            plan.legs[plan.activeLeg].trmLeg.proc == kApproachProcedure;
 }
 
+bool sameFix(const Waypoint& a, const Waypoint& b) {
+    return a.ident == b.ident && a.samePosition(b);
+}
+
 // The distance from the aircraft to the end of the plan.
 double distanceToPlanEnd(const FlightPlan& plan, const VnavInputs& inputs) {
     double distance = std::max(plan.legs[plan.activeLeg].distance - inputs.legAlongTrack, 0.0);
@@ -136,6 +140,8 @@ void Vnav::update(FlightPlan& plan, PerfInit& perfInit, const VnavPredictions& p
         groundFpm >= 5.0
             ? std::atan(inputs.verticalSpeed / std::fabs(groundFpm)) * kDegreesPerRadian
             : 0.0;
+    const AltConstraintReasons altConstraintBefore = altConstraintReasons;
+    endAltConstraintReasons(plan, perfInit);
     if (!perfInit.cruiseReached || cruise.stepClimbActive(perfInit)) {
         climbPhase(plan, perfInit, inputs, host);
     } else if (!perfInit.descentStarted) {
@@ -149,6 +155,7 @@ void Vnav::update(FlightPlan& plan, PerfInit& perfInit, const VnavPredictions& p
     }
     warnOfNeededDrag(perfInit.descentStarted && perfInit.descentPathMode, perfInit, inputs);
     postSteepPathMessage(perfInit, host);
+    postAltConstraintMessage(altConstraintBefore, perfInit, host);
 }
 
 void Vnav::chooseMode(VnavMode descending, bool onPath, bool approachLeg, float altitude,
@@ -233,7 +240,7 @@ void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& in
             // Untold, a crew climbed on to the cruise above the path begun here.
             if (inputs.altitude <
                 static_cast<float>(cruise.altitude(perfInit)) - kCruiseReachedMargin) {
-                host.showMessage(kCheckAltConstraint, 1);
+                altConstraintReasons.cruiseOutOfReach = true;
             }
             perfInit.cruiseReached = true;
             perfInit.descentStarted = true;
@@ -250,23 +257,47 @@ void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& in
             cruise.stepReached();
         }
     }
+    judgeClimbConstraint(plan, inputs);
+}
 
+void Vnav::judgeClimbConstraint(const FlightPlan& plan, const VnavInputs& inputs) {
     const PlannedLeg active = plan.planned(plan.activeLeg);
-    if (!active.holdsAltitude()) {
-        return;
+    if (!altConstraintReasons.climbFix && active.holdsAltitude() &&
+        active.kind != kAltitudeAtOrBelow &&
+        active.predictedAltitude + 200 < active.heldAltitude() &&
+        inputs.altitude < static_cast<float>(active.heldAltitude() - 100)) {
+        altConstraintReasons.climbFix = plan.legs[plan.activeLeg].wpt;
     }
-    if (!perfInit.altConstraintMessageShown) {
-        if (active.kind != kAltitudeAtOrBelow &&
-            active.predictedAltitude + 200 < active.heldAltitude() &&
-            inputs.altitude < static_cast<float>(active.heldAltitude() - 100)) {
-            host.showMessage(kCheckAltConstraint, 1);
-            perfInit.altConstraintMessageShown = true;
-        }
-    } else if (active.kind == kAltitudeAtOrBelow ||
-               active.predictedAltitude >= active.heldAltitude() + 100) {
-        perfInit.altConstraintMessageShown = false;
+}
+
+bool Vnav::climbConstraintStillUnmade(const FlightPlan& plan) const {
+    const PlannedLeg active = plan.planned(plan.activeLeg);
+    return sameFix(*altConstraintReasons.climbFix, plan.legs[plan.activeLeg].wpt) &&
+           active.holdsAltitude() && active.kind != kAltitudeAtOrBelow &&
+           active.predictedAltitude < active.heldAltitude() + 100;
+}
+
+void Vnav::endAltConstraintReasons(const FlightPlan& plan, const PerfInit& perfInit) {
+    if (altConstraintReasons.climbFix && !climbConstraintStillUnmade(plan)) {
+        altConstraintReasons.climbFix.reset();
+    }
+    altConstraintReasons.cruiseOutOfReach =
+        altConstraintReasons.cruiseOutOfReach && perfInit.descentStarted;
+}
+
+bool Vnav::AltConstraintReasons::beganSince(const AltConstraintReasons& before) const {
+    return (climbFix && !(before.climbFix && sameFix(*climbFix, *before.climbFix))) ||
+           (descent && !before.descent) || (cruiseOutOfReach && !before.cruiseOutOfReach);
+}
+
+void Vnav::postAltConstraintMessage(const AltConstraintReasons& before, PerfInit& perfInit,
+                                    VnavHost& host) {
+    if (altConstraintReasons.beganSince(before)) {
+        host.showMessage(kCheckAltConstraint, 1);
+    } else if (!altConstraintReasons.any() && perfInit.altConstraintMessageShown) {
         host.withdrawMessage(kCheckAltConstraint);
     }
+    perfInit.altConstraintMessageShown = altConstraintReasons.any();
 }
 
 double Vnav::distanceToTodFrom(const VnavInputs& inputs) const {
@@ -367,7 +398,7 @@ void Vnav::descentPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& 
     state.requiredPathAngle = pathAngle(altitude, pathEnd, static_cast<float>(toConstraint));
 
     if (!cruise.stepClimbActive(perfInit)) {
-        warnOfUnmadeConstraint(plan, perfInit, host);
+        altConstraintReasons.descent = descentConstraintUnmade(plan);
     }
     updatePath(plan, perfInit, position, altitude);
     guideOnPath(perfInit, inputs, position);
@@ -396,7 +427,7 @@ void Vnav::descentPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& 
     chooseMode(descending, perfInit.descentPathMode, approach, altitude, inputs.preselect, host);
 }
 
-void Vnav::warnOfUnmadeConstraint(const FlightPlan& plan, PerfInit& perfInit, VnavHost& host) {
+bool Vnav::descentConstraintUnmade(const FlightPlan& plan) const {
     bool unmade = false;
     for (std::size_t k = plan.activeLeg; k < plan.legCount() && k <= plan.activeLeg + 1; ++k) {
         const PlannedLeg leg = plan.planned(k);
@@ -405,13 +436,7 @@ void Vnav::warnOfUnmadeConstraint(const FlightPlan& plan, PerfInit& perfInit, Vn
                             leg.kind != kAltitudeAtOrAbove &&
                             leg.predictedAltitude > highest + kUnmadeMargin);
     }
-    if (unmade && !perfInit.altConstraintMessageShown) {
-        host.showMessage(kCheckAltConstraint, 1);
-        perfInit.altConstraintMessageShown = true;
-    } else if (!unmade && perfInit.altConstraintMessageShown) {
-        perfInit.altConstraintMessageShown = false;
-        host.withdrawMessage(kCheckAltConstraint);
-    }
+    return unmade;
 }
 
 bool Vnav::activeLegChanged(const FlightPlan& plan, bool& laidOutAnew) const {

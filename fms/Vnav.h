@@ -4,6 +4,7 @@
 #include "fms/DescentPath.h"
 #include "fms/PredictionRecord.h"
 #include "fms/SpeedSchedules.h"
+#include "navdata/Waypoint.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -183,9 +184,32 @@ private:
     void keepPathFromRouteEnd(double shift);
     // Deviation, command path angle and vertical speed on the path at the route position.
     void guideOnPath(const PerfInit& perfInit, const VnavInputs& inputs, double position);
-    // "CHECK ALT CONSTRAINT" while the active or the next leg's descent constraint is predicted
-    // not to be made: the crew hears of it before the leg, not at its fix.
-    void warnOfUnmadeConstraint(const FlightPlan& plan, PerfInit& perfInit, VnavHost& host);
+    // The reasons "CHECK ALT CONSTRAINT" stands for; the message goes only once none holds. The
+    // descent's constraints, judged from the cruise on, withdrew the message a climb constraint
+    // raised as the climb levelled off, 12 nm before a fix then crossed 1,000 ft under it.
+    struct AltConstraintReasons {
+        // The active leg's fix, whose constraint the climb is predicted not to make; held past
+        // the level-off until the constraint can be made or the fix is passed.
+        std::optional<Waypoint> climbFix;
+        // The active or the next leg's descent constraint is predicted not to be made: the crew
+        // hears of it before the leg, not at its fix.
+        bool descent = false;
+        // The top of descent passed in the climb below the cruise altitude; held for the descent
+        // begun there.
+        bool cruiseOutOfReach = false;
+        bool any() const { return climbFix.has_value() || descent || cruiseOutOfReach; }
+        bool beganSince(const AltConstraintReasons& before) const;
+    };
+    // The active leg's constraint the climb is predicted not to make.
+    void judgeClimbConstraint(const FlightPlan& plan, const VnavInputs& inputs);
+    // The climb's constraint is still the active leg's and still predicted not to be made.
+    bool climbConstraintStillUnmade(const FlightPlan& plan) const;
+    void endAltConstraintReasons(const FlightPlan& plan, const PerfInit& perfInit);
+    bool descentConstraintUnmade(const FlightPlan& plan) const;
+    // The one writer of "CHECK ALT CONSTRAINT": posted as a reason begins, withdrawn once none
+    // holds.
+    void postAltConstraintMessage(const AltConstraintReasons& before, PerfInit& perfInit,
+                                  VnavHost& host);
     // Where the path levels off next makes the target, not below the given floor; a level part
     // ahead makes the next top of descent.
     void levelPartAhead(const PerfInit& perfInit, float altitude, double position, int32_t floor,
@@ -260,6 +284,7 @@ private:
     };
     // The reasons the message was last posted or kept for.
     SteepPathReasons steepPathPosted;
+    AltConstraintReasons altConstraintReasons;
     // The most the descent's speed command asks before the speed limit's slowing (kt): the speed
     // commanded where the descent began or, higher, the limit's speed and a knot per 115 ft the
     // descent then had above the slowing. From FL150 the command stepped from 240 to 310 kt two

@@ -3,6 +3,7 @@
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "fms/Vnav.h"
 #include "navdata/GcNav.h"
 #include "support/CduFlight.h"
 #include "support/FlightScenario.h"
@@ -320,6 +321,81 @@ INSTANTIATE_TEST_SUITE_P(
                     EntryOrderCase{"DirectToBeforeConfirm", EntryOrder::DirectToBeforeConfirm},
                     EntryOrderCase{"DirectToAfterConfirm", EntryOrder::DirectToAfterConfirm}),
     [](const testing::TestParamInfo<EntryOrderCase>& info) { return info.param.name; });
+
+struct UnmadeClimbConstraint {
+    const char* name;
+    const char* entry;
+};
+
+class ClimbConstraintUnmade : public PredictedProfileFlight,
+                              public testing::WithParamInterface<UnmadeClimbConstraint> {};
+
+// 9000 typed on EA1, 30 nm east, at 4,000 ft on the way there with the cruise at 8,000 ft: the
+// climb levels off at the cruise 12 nm before EA1 and crosses it 1,000 ft under its
+// constraint. CHECK ALT CONSTRAINT, shown in the climb, stays on the scratch pad line past the
+// level-off until EA1 is passed, and goes as it is passed.
+TEST_P(ClimbConstraintUnmade, IsToldUntilItsFixIsPassed) {
+    constexpr int32_t kCruise = 8000;
+    const UnmadeClimbConstraint& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(measurePerformance());
+    flight.startInFlight(47.0, 8.1, 4000.0, 90.0, 220.0);
+    openCdu();
+    enterRoute("ZZAA", "ZZAE", {"EA1", "EA2", "EA3", "EA4"});
+    enterOnLine("EA1 ", kR1, c.entry);
+    ASSERT_TRUE(leg("EA1").vnav.hasAltitude) << row(7);
+    engageLnav();
+    flight.fly(10.0, [this] { flight.holdSpeed(220.0); });
+    ASSERT_NO_FATAL_FAILURE(confirmPerformance(kCruise));
+    ASSERT_EQ(predicted().altitudes.front(), kCruise) << "EA1 predicted at the cruise";
+
+    const Waypoint ea1 = leg("EA1").wpt;
+    const auto& state = flight.simulator().flight.state();
+    const auto told = [this] {
+        return row(VnavCrew::kScratchpadRow).find(Vnav::kCheckAltConstraint) != std::string::npos;
+    };
+    VnavCrew crew(flight, profile.climbFeetPerMinute, kCruise);
+    std::optional<double> toldAt;
+    std::optional<double> levelledAt;
+    double ea1AtLevelOff = 0.0;
+    double untold = 0.0;
+    double last = flight.simulator().simulatorSeconds();
+    const bool passed = flight.flyUntil(
+        900.0, [] { return activeFlightPlan.activeLeg >= 1; },
+        [&] {
+            crew.fly();
+            const double now = flight.simulator().simulatorSeconds();
+            if (!levelledAt && fms().perfInit().cruiseReached) {
+                levelledAt = now;
+                ea1AtLevelOff = GcNav::distanceBetween(state.latitude, state.longitude,
+                                                       ea1.latitude, ea1.longitude);
+            }
+            if (told()) {
+                toldAt = toldAt.value_or(now);
+            } else if (toldAt) {
+                untold += now - last;
+            }
+            last = now;
+        });
+    const double crossed = flight.altitudeFeet();
+    flight.fly(2.0, [&] { crew.fly(); });
+    std::printf("%s on EA1, cruise %d ft: told at %.0f s, levelled at %.0f s %.1f nm before EA1, "
+                "untold %.1f s before EA1, crossed at %.0f ft; %s\n",
+                c.entry, kCruise, toldAt.value_or(-1.0), levelledAt.value_or(-1.0), ea1AtLevelOff,
+                untold, crossed, flight.monitor.summary().c_str());
+    ASSERT_TRUE(passed && toldAt && levelledAt) << flight.monitor.summary();
+    EXPECT_LT(*toldAt, *levelledAt) << "told in the climb";
+    EXPECT_GT(ea1AtLevelOff, 5.0) << "levelled off well before EA1";
+    EXPECT_EQ(untold, 0.0) << "the message went with EA1 still ahead";
+    EXPECT_NEAR(crossed, kCruise, 150.0) << "EA1 crossed at the cruise, under its constraint";
+    EXPECT_FALSE(told()) << "the message stays with EA1 passed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ClimbConstraintUnmade,
+                         testing::Values(UnmadeClimbConstraint{"AtOrAbove9000", "9000A"},
+                                         UnmadeClimbConstraint{"At9000", "9000"}),
+                         [](const testing::TestParamInfo<UnmadeClimbConstraint>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The flight's nearest passage of each fix.
 struct FixAbeam {

@@ -141,6 +141,42 @@ TEST_F(VnavOnRoute, AClimbConstraintIsTheTargetUntilPassed) {
     EXPECT_EQ(vnav.state.targetAltitude, 31000);
 }
 
+// The message stands for every reason it was raised for and goes only with the last of them:
+// past the level-off a descent constraint's miss told and mended leaves the climb's constraint,
+// still to be crossed 1,000 ft under it, told until its fix is passed.
+TEST_F(VnavOnRoute, CheckAltConstraintGoesOnlyWithItsLastReason) {
+    perfInit.initCrzAlt = 11000;
+    plan.legs[2].vnav.hasAltitude = true;
+    plan.legs[2].vnav.kind = kAltitudeAt;
+    plan.legs[2].vnav.altitude = 12000;
+    plan.legs[3].vnav.hasAltitude = true;
+    plan.legs[3].vnav.kind = kAltitudeAt;
+    plan.legs[3].vnav.altitude = 10000;
+    std::vector<PlannedLeg> profile = enteredProfile(plan);
+    profile[2].predictedAltitude = 11000;
+    profile[3].predictedAltitude = 11000;
+    profile[3].predictedPhase = kPhaseDescent;
+    plan.setProfile(profile);
+    const std::vector<std::string> once{Vnav::kCheckAltConstraint};
+    const std::vector<std::string> twice{Vnav::kCheckAltConstraint, Vnav::kCheckAltConstraint};
+
+    frameAt(8000.0f, 2, 2.0);
+    EXPECT_EQ(host.shown, once) << "the climb's constraint";
+    frameAt(11000.0f, 2, 8.0);
+    ASSERT_TRUE(perfInit.cruiseReached);
+    EXPECT_EQ(host.shown, twice) << "the next leg's descent constraint, as the cruise is reached";
+    profile[3].predictedAltitude = 10000;
+    plan.setProfile(profile);
+    frameAt(11000.0f, 2, 12.0);
+    EXPECT_TRUE(host.withdrawn.empty()) << "the climb's constraint is still ahead";
+    EXPECT_TRUE(perfInit.altConstraintMessageShown);
+
+    frameAt(11000.0f, 3, 1.0);
+    EXPECT_EQ(host.withdrawn, once) << "the climb's constraint's fix passed";
+    EXPECT_FALSE(perfInit.altConstraintMessageShown);
+    EXPECT_EQ(host.shown, twice);
+}
+
 TEST_F(VnavOnRoute, CruiseToTopOfDescentPausesOnceThenDescendsOnThePath) {
     inputs.pauseAtTod = true;
     inputs.nmBeforeTod = 20.0;

@@ -414,6 +414,7 @@ private:
     double speedProtectionPitch(float cas, float predicted);
     void flyOverspeedProtection();
     double overspeedPath(float cas, bool inPlaceOfMode) const;
+    double overspeedPathTo(float target, float cas, bool inPlaceOfMode) const;
     double flightPath(float verticalSpeedFpm) const;
     double overspeedPitch(double path);
     double takenUpPitch(double lawPitch);

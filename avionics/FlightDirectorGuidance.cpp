@@ -946,21 +946,35 @@ FlightDirector::ProtectionBounds FlightDirector::protectionBounds() const {
 }
 
 // The overspeed protection's speed on the elevator: the flight path it flies (radians, up
-// positive). The thrust's excess over the drag is what the aircraft gains in speed and height
-// together; the law gives the speed the acceleration that closes on its target within a few
-// seconds, following the target as VMO/MMO changes along the present vertical speed, and the
-// height the rest: it levels a descent and climbs where the thrust left still accelerates the
-// aircraft (held to a descent, VS -2,000 at climb thrust ran 76 kt past VMO). In place of a
-// mode's own path (PIT, a level change climbing) it asks no more acceleration than the aircraft
-// has: pushing the nose down towards a target far ahead, FLCH at max thrust gained 4 kt/s and
-// ran 6 kt past VMO. A descent mode climbs only with the speed at its limit: the crew's descent
-// is given up for the envelope, not for a speed below it.
+// positive). In place of a mode's own path (PIT, a level change climbing) it asks no more
+// acceleration than the aircraft has: pushing the nose down towards a target far ahead, FLCH at
+// max thrust gained 4 kt/s and ran 6 kt past VMO. A descent mode climbs only with the speed at its
+// limit: the crew's descent is given up for the envelope, not for a speed below it.
 double FlightDirector::overspeedPath(float cas, bool inPlaceOfMode) const {
     // The limit where the aircraft is: taken where the climb would bring it, the target moved
     // with the law's own climb and the speed hunted 4-5 kt under MMO.
     const float limit = adc->maxOperatingSpeed - kProtectionMargin;
     const float target =
         vertical.active == FdVerticalMode::Speed ? std::min(limit, iasTarget_) : limit;
+    const double path = overspeedPathTo(target, cas, inPlaceOfMode);
+    if (!isDescentSelected() || path <= 0.0) {
+        return path;
+    }
+    // A descent climbs for VMO/MMO alone: climbing for SPD's 250 kt, it went from FL120 to FL336.
+    const double limitPath = target < limit ? overspeedPathTo(limit, cas, inPlaceOfMode) : path;
+    // The climb grows from nothing at the band's edge to the whole of it at the limit: allowed
+    // at once at the edge, the nose came up 7.7 deg in one frame.
+    const double bandEdge = adc->maxOperatingSpeed - fdgain::kOverspeedClimbBand;
+    return std::max(0.0, limitPath * std::clamp((cas - bandEdge) / (limit - bandEdge), 0.0, 1.0));
+}
+
+// The flight path that brings the speed to the target. The thrust's excess over the drag is what
+// the aircraft gains in speed and height together; the law gives the speed the acceleration that
+// closes on its target within a few seconds, following the target as VMO/MMO changes along the
+// present vertical speed, and the height the rest: it levels a descent and climbs where the
+// thrust left still accelerates the aircraft (held to a descent, VS -2,000 at climb thrust ran
+// 76 kt past VMO).
+double FlightDirector::overspeedPathTo(float target, float cas, bool inPlaceOfMode) const {
     const double seconds = fdgain::kOverspeedCloseSeconds;
     const double limitRate =
         (adc->maxOperatingSpeedAfter(static_cast<float>(protectionVerticalSpeed * seconds / 60.0)) -
@@ -973,16 +987,7 @@ double FlightDirector::overspeedPath(float cas, bool inPlaceOfMode) const {
     }
     const double excess = acceleration * kKnotsToMetresPerSecond +
                           kGravity * std::sin(flightPath(protectionVerticalSpeed));
-    const double path =
-        std::asin(std::clamp((excess - wanted * kKnotsToMetresPerSecond) / kGravity, -1.0, 1.0));
-    if (!isDescentSelected() || path <= 0.0) {
-        return path;
-    }
-    // The climb grows from nothing at the band's edge to the whole of it at the target: allowed
-    // at once at the edge, the nose came up 7.7 deg in one frame. The band lies below the crew's
-    // lower target in speed mode: below VMO's, SPD at 220 kt held 246-248 kt at the band's edge.
-    const double bandEdge = target + kProtectionMargin - fdgain::kOverspeedClimbBand;
-    return path * std::clamp((cas - bandEdge) / (target - bandEdge), 0.0, 1.0);
+    return std::asin(std::clamp((excess - wanted * kKnotsToMetresPerSecond) / kGravity, -1.0, 1.0));
 }
 
 // Speed mode flies a target of the crew's below the protection's: once the speed is down to it,

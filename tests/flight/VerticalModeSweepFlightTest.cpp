@@ -65,6 +65,8 @@ void PrintTo(const VerticalStart& start, std::ostream* out) {
 
 // The height the speed protection never trades away in a climb mode.
 constexpr double kLowestProtectedHeight = 1000.0;
+// The overspeed protection holds the speed this far under VMO/MMO (kt).
+constexpr double kOverspeedProtectionMargin = 2.0;
 // At the ceiling the overspeed protection climbs no further: the overspeed warning tells the
 // crew.
 constexpr double kCeilingBand = 100.0;
@@ -115,6 +117,10 @@ struct VerticalOutcome {
     bool overspeedWarned = true;
     // The airspeed at the end (kt).
     double lastSpeed = 0.0;
+    // At the end the overspeed protection flew a descent mode in place of its speed, and the
+    // VMO/MMO there (kt).
+    bool endsInOverspeedProtection = false;
+    double lastMaxOperatingSpeed = 0.0;
     // Under the autopilot: the smallest margin of the angle of attack to the stall angle (deg,
     // negative past it).
     double stallMargin = 1e9;
@@ -363,6 +369,9 @@ VerticalOutcome flyStart(const VerticalStart& start) {
         }
         alertPlaying = alerting;
         o.lastSpeed = cas;
+        o.endsInOverspeedProtection =
+            engaged && protecting && isDescentMode(flight) && cas > fd.iasTarget();
+        o.lastMaxOperatingSpeed = adc.maxOperatingSpeed;
         // Captured: ASEL closing on its preselect is no deviation.
         const bool levelled = fd.verticalMode() == FdVerticalMode::Alt ||
                               (held && (altitude - *held) * (start.altitude - *held) < 0.0);
@@ -470,8 +479,13 @@ void expectSound(const VerticalStart& start, const VerticalOutcome& o) {
     if (o.protectedOnce) {
         EXPECT_TRUE(o.announced) << "the protection flew without the PFD showing it";
     }
+    // With a descent selected and more thrust left than the descent takes, speed mode holds level
+    // and the speed rises to where the overspeed protection holds it, under VMO/MMO.
     if (start.mode == Mode::Spd) {
-        EXPECT_NEAR(o.lastSpeed, start.selected, 5.0) << "speed mode's own target";
+        const double expected = o.endsInOverspeedProtection
+                                    ? o.lastMaxOperatingSpeed - kOverspeedProtectionMargin
+                                    : start.selected;
+        EXPECT_NEAR(o.lastSpeed, expected, 5.0) << "speed mode's own target, or the protection's";
     }
 }
 
@@ -588,6 +602,15 @@ INSTANTIATE_TEST_SUITE_P(
         // 246-248 kt.
         VerticalStart{"SpdAt220KtLevers42DegFromVmo", Mode::Spd, 8000.0, 248.0, 220, 4000,
                       Levers::Fixed, 800.0, 240.0, 0.0, false, 42.0},
+        // SPD with a descent selected and more thrust left than the descent takes holds level,
+        // climbing only to keep VMO: climbing for the crew's speed, SPD 250 from FL120 to 3,000
+        // ft was at FL336 after 900 s.
+        VerticalStart{"SpdAt300KtDescentSelectedAtClimbThrustFromFl150", Mode::Spd, 15000.0, 290.0,
+                      300, 5000, Levers::Climb, 800.0, 240.0},
+        VerticalStart{"SpdAt250KtDescentSelectedAtClimbThrustFromFl120", Mode::Spd, 12000.0, 250.0,
+                      250, 3000, Levers::Climb, 800.0, 240.0},
+        VerticalStart{"SpdAt230KtDescentSelectedLevers50DegFrom7000Ft", Mode::Spd, 7000.0, 220.0,
+                      230, 2000, Levers::Fixed, 800.0, 240.0, 0.0, false, 50.0},
         // SPD at idle with a climb selected: the crew's thrust cannot climb; the low-speed
         // protection holds speed mode's target, the larger of the two, by descending, in amber.
         VerticalStart{"SpdAt220KtClimbSelectedAtIdleFromFl100", Mode::Spd, 10000.0, 220.0, 220,

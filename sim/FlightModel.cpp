@@ -303,8 +303,13 @@ void FlightModel::holdAltitude(Controls& controls, double seconds) {
     const double wantedPath = std::asin(std::clamp(wantedClimb / speedFeetPerMinute, -0.3, 0.3));
     const double wantedPitch =
         alpha + wantedPath + 0.002 * (wantedClimb - climb) / kDegreesPerRadian;
+    // Damped on the pitch attitude's rate, not the body's: banked, the body pitches with the
+    // turn, and as the bank rolled in at 22 ft below FL150 the hold pushed the nose down and sank
+    // at 120 fpm before it climbed back.
+    const double pitchAttitudeRate =
+        flight.pitchRate * std::cos(flight.bank) - flight.yawRate * std::sin(flight.bank);
     const double steer = 0.15 * (wantedPitch - flight.pitch) * kDegreesPerRadian -
-                         0.3 * flight.pitchRate * kDegreesPerRadian;
+                         0.3 * pitchAttitudeRate * kDegreesPerRadian;
     // The hold takes the elevator over where it stands and trims away what it holds: on the
     // pitch error alone it levelled where that error balanced the elevator, 60-70 ft under its
     // altitude at FL150, and taking over from the elevator's neutral it pitched the aircraft

@@ -315,7 +315,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, SimulatorAltitudeHoldTest,
 // The module hands its altitude hold to the simulator's in the last feet of a level-off, climbing
 // slowly, often as LNAV rolls into a turn: the hold takes the aircraft on up to its altitude
 // without sinking on the way. Damped on the body's pitch rate, which grows with the bank, it
-// pushed the nose down as the bank rolled in and sank at 120 fpm from 22 ft below FL150.
+// pushed the nose down as the bank rolled in and sank at 120 fpm from 22 ft below FL150; without
+// the elevator the turn asks it still sank as the lift's upward share fell.
 struct HandOverCase {
     const char* name;
     double feetBelow;
@@ -338,11 +339,12 @@ protected:
             data(static_cast<int32_t>(std::lround(-std::clamp(travel, -1.0, 1.0) * kFullTravel))));
     }
     // The module's autopilot, as far as the hand-over needs it: the bank held on the ailerons,
-    // a slow climb on the elevator until the hold takes the elevator over.
+    // rolling at up to 5 deg/s as LNAV rolls, and a slow climb on the elevator until the hold
+    // takes the elevator over.
     void flyFrame(double bankDegrees, bool climbing) {
         const double bank = toDegrees(state().bank);
         setSurface(kAileronSetEvent,
-                   0.02 * (bankDegrees - bank) - 0.05 * toDegrees(state().rollRate));
+                   0.04 * (bankDegrees - bank) - 0.1 * toDegrees(state().rollRate));
         if (climbing) {
             climbTrim += 2e-6 * (kClimbFpm - verticalSpeed());
             setSurface(kElevatorSetEvent, climbTrim + 1e-4 * (kClimbFpm - verticalSpeed()));

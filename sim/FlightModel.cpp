@@ -78,6 +78,8 @@ constexpr double kCrashFlagGearUp = 10.0;
 constexpr double kHoldClimbLimit = 1500.0;
 // Elevator a second the simulator's hold trims per degree of pitch it misses.
 constexpr double kHoldTrimRate = 0.03;
+// The bank (radians) up to which the simulator's hold pulls for a level turn.
+constexpr double kHoldMostBank = 60.0 / kDegreesPerRadian;
 
 // Lift added by the flaps and the stall angle, by flap angle.
 struct FlapRow {
@@ -303,21 +305,44 @@ void FlightModel::holdAltitude(Controls& controls, double seconds) {
     const double wantedPath = std::asin(std::clamp(wantedClimb / speedFeetPerMinute, -0.3, 0.3));
     const double wantedPitch =
         alpha + wantedPath + 0.002 * (wantedClimb - climb) / kDegreesPerRadian;
+    // Damped on the pitch attitude's rate, not the body's: banked, the body pitches with the
+    // turn, and as the bank rolled in at 22 ft below FL150 the hold pushed the nose down and sank
+    // at 120 fpm before it climbed back.
+    const double pitchAttitudeRate =
+        flight.pitchRate * std::cos(flight.bank) - flight.yawRate * std::sin(flight.bank);
     const double steer = 0.15 * (wantedPitch - flight.pitch) * kDegreesPerRadian -
-                         0.3 * flight.pitchRate * kDegreesPerRadian;
+                         0.3 * pitchAttitudeRate * kDegreesPerRadian;
     // The hold takes the elevator over where it stands and trims away what it holds: on the
     // pitch error alone it levelled where that error balanced the elevator, 60-70 ft under its
     // altitude at FL150, and taking over from the elevator's neutral it pitched the aircraft
     // down 300 fpm on engaging.
+    const double turn = turnElevator();
     if (!holdTrim) {
-        holdTrim = controls.elevator - steer;
+        holdTrim = controls.elevator - steer - turn;
     }
     *holdTrim = std::clamp(*holdTrim + kHoldTrimRate * (wantedPitch - flight.pitch) *
                                            kDegreesPerRadian * seconds,
                            -1.0, 1.0);
-    const double elevator = steer + *holdTrim;
+    const double elevator = steer + *holdTrim + turn;
     controls.elevator = std::clamp(elevator, -1.0, 1.0);
     panel.setToken(kElevatorToken, std::round(controls.elevator * kFullTravel));
+}
+
+// The elevator a level turn at the present bank asks beyond wings level: the angle of attack of
+// the load 1 / cos(bank) and the pitch damping of the turn's body pitch rate, held against the
+// pitch stability. Left to the pitch error, the hold let the aircraft sink as the bank rolled in
+// before its loops caught up: 55 fpm down at 14 ft below FL110 as LNAV rolled into a turn.
+double FlightModel::turnElevator() const {
+    if (!(dynamicPressure > 0.0)) {
+        return 0.0;
+    }
+    const double bank = std::clamp(flight.bank, -kHoldMostBank, kHoldMostBank);
+    const double speed = std::max(trueSpeed, kLowestRateSpeed);
+    const double levelLift = mass() * kGravity / (dynamicPressure * kWingArea);
+    const double turnAlpha = levelLift * (1.0 / std::cos(bank) - 1.0) / kLiftSlope;
+    const double turnPitchRate = kGravity * std::tan(bank) / speed * std::sin(bank);
+    return -(kPitchStability * turnAlpha + kPitchDamping * turnPitchRate * kChord / (2.0 * speed)) /
+           kElevatorPower;
 }
 
 FlightModel::Coefficients FlightModel::coefficients(const Controls& controls, double speed,
@@ -394,7 +419,7 @@ FlightModel::Forces FlightModel::forces(const Controls& controls, const Rotation
     }
 
     const Coefficients c = coefficients(controls, trueSpeed, beta);
-    const double dynamicPressure = 0.5 * air.densityKgM3 * trueSpeed * trueSpeed;
+    dynamicPressure = 0.5 * air.densityKgM3 * trueSpeed * trueSpeed;
     const double area = dynamicPressure * kWingArea;
     const double lift = area * c.lift;
     const double drag = area * c.drag;

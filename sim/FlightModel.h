@@ -186,6 +186,7 @@ private:
     // The simulator's own autopilot: with its master and altitude hold on it flies the
     // elevator to the altitude it was given, as a simulator's built-in autopilot does.
     void holdAltitude(Controls& controls, double seconds);
+    double turnElevator() const;
     void trimFor(double indicatedKnots, double altitudeFeet);
     void publish();
     void publishAirData(const AirState& air);
@@ -235,6 +236,8 @@ private:
     std::optional<double> holdTrim;
     double beta = 0.0;
     double trueSpeed = 0.0;
+    // The last step's dynamic pressure, pascals.
+    double dynamicPressure = 0.0;
     double indicatedKnots = 0.0;
     double machNumber = 0.0;
     // The static pressure (psi) of the last step's air.

@@ -1,5 +1,6 @@
 #include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
+#include "sim/SimVariables.h"
 #include "sim/Simulator.h"
 #include "support/NavFixtureFiles.h"
 #include "support/TempFolder.h"
@@ -310,6 +311,98 @@ TEST_P(SimulatorAltitudeHoldTest, ClimbsOrDescendsToTheTargetAndHoldsIt) {
 INSTANTIATE_TEST_SUITE_P(Targets, SimulatorAltitudeHoldTest,
                          testing::Values(HoldCase{8000.0, false}, HoldCase{9000.0, false},
                                          HoldCase{7000.0, false}, HoldCase{9000.0, true}));
+
+// The module hands its altitude hold to the simulator's in the last feet of a level-off, climbing
+// slowly, often as LNAV rolls into a turn: the hold takes the aircraft on up to its altitude
+// without sinking on the way. Damped on the body's pitch rate, which grows with the bank, it
+// pushed the nose down as the bank rolled in and sank at 120 fpm from 22 ft below FL150; without
+// the elevator the turn asks it still sank as the lift's upward share fell.
+struct HandOverCase {
+    const char* name;
+    double feetBelow;
+    // The bank held up to the hand-over, and the bank rolled into from there.
+    double bankBefore;
+    double bankAfter;
+};
+
+class AltitudeHoldHandOverTest : public FlightModelTest,
+                                 public testing::WithParamInterface<HandOverCase> {
+protected:
+    static constexpr double kTarget = 10000.0;
+    static constexpr double kClimbFpm = 100.0;
+
+    double verticalSpeed() const { return -state().velocityDown * kFeetPerMetre * 60.0; }
+    double elevator() const { return simulator.panel.token(kElevatorToken) / kFullTravel; }
+    void setSurface(uint32_t event, double travel) {
+        simulator.pilotKeyEvent(
+            event,
+            data(static_cast<int32_t>(std::lround(-std::clamp(travel, -1.0, 1.0) * kFullTravel))));
+    }
+    // The module's autopilot, as far as the hand-over needs it: the bank held on the ailerons,
+    // rolling at up to 5 deg/s as LNAV rolls, and a slow climb on the elevator until the hold
+    // takes the elevator over.
+    void flyFrame(double bankDegrees, bool climbing) {
+        const double bank = toDegrees(state().bank);
+        setSurface(kAileronSetEvent,
+                   0.04 * (bankDegrees - bank) - 0.1 * toDegrees(state().rollRate));
+        if (climbing) {
+            climbTrim += 2e-6 * (kClimbFpm - verticalSpeed());
+            setSurface(kElevatorSetEvent, climbTrim + 1e-4 * (kClimbFpm - verticalSpeed()));
+        }
+        simulator.step();
+    }
+
+    double climbTrim = 0.0;
+};
+
+TEST_P(AltitudeHoldHandOverTest, ClimbsOnToTheAltitudeWithoutSinking) {
+    const HandOverCase c = GetParam();
+    simulator.placeInFlight(47.0, 8.0, kTarget - 200.0, 90.0, 250.0);
+    simulator.pilotKeyEvent(kAltitudePreselectEvent, data(static_cast<int32_t>(kTarget)));
+    ASSERT_TRUE(simulator.flight.holdsLevelFlight());
+    while (state().altitudeFeet < kTarget - c.feetBelow) {
+        flyFrame(c.bankBefore, true);
+        ASSERT_LT(simulator.simulatorSeconds(), 300.0) << "the climb reaches the hand-over";
+    }
+    const double handedAt = simulator.simulatorSeconds();
+    const double handedElevator = elevator();
+    const double handedClimb = verticalSpeed();
+    simulator.pilotKeyEvent(kSimAutopilotMasterSetEvent, 1);
+    simulator.pilotKeyEvent(kSimAltitudeHoldOnEvent);
+    flyFrame(c.bankAfter, false);
+    const double firstElevator = elevator();
+    double slowest = handedClimb;
+    std::optional<double> within10;
+    while (state().altitudeFeet < kTarget - 2.0 && simulator.simulatorSeconds() - handedAt < 60.0) {
+        slowest = std::min(slowest, verticalSpeed());
+        if (!within10 && state().altitudeFeet >= kTarget - 10.0) {
+            within10 = simulator.simulatorSeconds() - handedAt;
+        }
+        flyFrame(c.bankAfter, false);
+    }
+    // The hold asks 6 fpm a foot: 10 s for each e-fold of the height left, and the pitch's lag.
+    const double allowed = 10.0 * std::log(c.feetBelow / 10.0) + 6.0;
+    std::printf("%s: handed %.0f ft below at %+.0f fpm, bank %.1f deg, elevator %.4f -> %.4f; "
+                "slowest %+.0f fpm, within 10 ft after %.1f s (%.1f allowed)\n",
+                c.name, c.feetBelow, handedClimb, toDegrees(state().bank), handedElevator,
+                firstElevator, slowest, within10.value_or(-1.0), allowed);
+    EXPECT_NEAR(firstElevator, handedElevator, 0.01) << "the hold takes the elevator as it stands";
+    EXPECT_GT(slowest, 0.0) << "the climb goes on up to the altitude";
+    ASSERT_TRUE(within10.has_value());
+    EXPECT_LE(*within10, allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, AltitudeHoldHandOverTest,
+                         testing::Values(HandOverCase{"Level20", 20.0, 0.0, 0.0},
+                                         HandOverCase{"Level60", 60.0, 0.0, 0.0},
+                                         HandOverCase{"InTurn40", 40.0, -24.0, -24.0},
+                                         HandOverCase{"RollingIntoTurn20", 20.0, 0.0, -24.0},
+                                         HandOverCase{"RollingIntoTurn40", 40.0, 0.0, 24.0},
+                                         HandOverCase{"RollingIntoTurn60", 60.0, 0.0, -24.0},
+                                         HandOverCase{"RollingOutOfTurn40", 40.0, 24.0, 0.0}),
+                         [](const testing::TestParamInfo<HandOverCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Hands off in cruise: with an engine failed the thrust of the other yaws the aircraft towards
 // the failed one, which slips and turns that way; with both running it flies straight on.

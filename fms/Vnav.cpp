@@ -283,6 +283,8 @@ void Vnav::endAltConstraintReasons(const FlightPlan& plan, const PerfInit& perfI
     }
     altConstraintReasons.cruiseOutOfReach =
         altConstraintReasons.cruiseOutOfReach && perfInit.descentStarted;
+    // Judged from the cruise on: a go-around's climb held the message for the approach flown.
+    altConstraintReasons.descent = altConstraintReasons.descent && perfInit.cruiseReached;
 }
 
 bool Vnav::AltConstraintReasons::beganSince(const AltConstraintReasons& before) const {

@@ -177,6 +177,28 @@ TEST_F(VnavOnRoute, CheckAltConstraintGoesOnlyWithItsLastReason) {
     EXPECT_EQ(host.shown, twice);
 }
 
+// A descent constraint's miss is judged from the cruise on: the go-around's climb, which clears
+// the cruise and the descent begun, no longer holds the message for it.
+TEST_F(VnavOnRoute, CheckAltConstraintForADescentGoesWithTheGoAround) {
+    perfInit.initCrzAlt = 11000;
+    plan.legs[3].vnav.hasAltitude = true;
+    plan.legs[3].vnav.kind = kAltitudeAt;
+    plan.legs[3].vnav.altitude = 10000;
+    std::vector<PlannedLeg> profile = enteredProfile(plan);
+    profile[3].predictedAltitude = 11000;
+    profile[3].predictedPhase = kPhaseDescent;
+    plan.setProfile(profile);
+    const std::vector<std::string> once{Vnav::kCheckAltConstraint};
+
+    frameAt(11000.0f, 2, 8.0);
+    ASSERT_TRUE(perfInit.cruiseReached);
+    ASSERT_EQ(host.shown, once) << "the next leg's descent constraint";
+    perfInit.climbDone = perfInit.descentStarted = perfInit.cruiseReached = false;
+    frameAt(5000.0f, 2, 9.0);
+    EXPECT_EQ(host.withdrawn, once) << "the go-around's climb";
+    EXPECT_FALSE(perfInit.altConstraintMessageShown);
+}
+
 TEST_F(VnavOnRoute, CruiseToTopOfDescentPausesOnceThenDescendsOnThePath) {
     inputs.pauseAtTod = true;
     inputs.nmBeforeTod = 20.0;

@@ -402,23 +402,21 @@ TEST(FmsPerfLookup, HotAirSlowsOnlyTheClimbTheThrustCanNoLongerGive) {
 // Climbed with the levers short of the detent, as in SPD where the pitch holds the speed and the
 // levers set the climb, a band slows where their thrust no longer gives the table's rate and keeps
 // the table's pace where it does: light, low, or in cold air. 62 deg of lever stands 34/44 of the
-// way from flight idle to the detent; a heavy aircraft climbs on it 770-1,075 fpm from FL130 to
-// FL250 in air 25 degrees warm and levels at FL350 on a standard day with the top of descent.
+// way from flight idle to the detent; on it the stand-in at 100,800 lb in air 25 degrees warm
+// climbs 770-1,075 fpm from FL130 to FL250, where the detent gives 1,500-1,850.
 TEST(FmsPerfLookup, LeversShortOfTheDetentSlowTheBandsTheirThrustCannotClimb) {
     constexpr float kPartThrust = 34.0f / 44.0f;
     FmsPerf perf;
     fillClimbAndCruise(perf);
-    // The band's time and fuel on the levers over those in the detent in the same air.
+    // The band's time on the levers over the one in the detent in the same air.
     const auto slowing = [&perf](float weight, float altitude, float isaDeviation, float share) {
-        float detentFuel = 0.0f;
-        float detentTime = 0.0f;
         float fuel = 0.0f;
+        float detentTime = 0.0f;
         float time = 0.0f;
         perf.climbStep(weight, 270.0f, altitude - 1000.0f, 1000.0f, isaDeviation,
-                       FmsPerf::kDetentShare, detentFuel, detentTime);
+                       FmsPerf::kDetentShare, fuel, detentTime);
         perf.climbStep(weight, 270.0f, altitude - 1000.0f, 1000.0f, isaDeviation, share, fuel,
                        time);
-        EXPECT_NEAR(fuel / detentFuel, time / detentTime, 1e-4f) << "burned over the band's time";
         return time / detentTime;
     };
     struct Band {

@@ -768,6 +768,14 @@ void Fadec::applyLeverLaw(std::size_t lever) {
     }
 }
 
+float Fadec::leverShareOfRating() const {
+    float sum = 0.0f;
+    for (const float angle : leverAngle_) {
+        sum += std::clamp((angle - kIdleMaxAngle) / (kRatingAngle - kIdleMaxAngle), 0.0f, 1.0f);
+    }
+    return sum / static_cast<float>(leverAngle_.size());
+}
+
 bool Fadec::burning(std::size_t engine) const {
     return engines[engine] && engines[engine]->combustion;
 }

@@ -86,6 +86,9 @@ public:
     // The N1 each lever commands and the N1 of the active rating.
     const std::array<float, 2>& commandedN1() const { return commandedN1_; }
     float ratingN1() const { return ratingN1_; }
+    // How far the levers stand from flight idle to the rating detent, 0..1, the two levers'
+    // mean: the share of the way from flight idle to the rating's N1 they command.
+    float leverShareOfRating() const;
     // The rating's N1 as the screens show it: not a number while it comes from no altitude and
     // temperature measured now (or temperature entered).
     float shownRatingN1() const;

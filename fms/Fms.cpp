@@ -785,6 +785,7 @@ void Fms::readSpeedEnvelope() {
 PerfConditions Fms::predictionAir() const {
     RoutePredictions::Inputs inputs;
     inputs.airborne = airborne;
+    inputs.climbLeverShare = climbLeverShare();
     if (adc) {
         readSensedAir(*adc, inputs);
     }
@@ -797,6 +798,7 @@ void Fms::updateFuelPredictions() {
     inputs.airborne = airborne;
     predictedAirborne = airborne;
     predictedJoinLength = lnavJoinLength();
+    inputs.climbLeverShare = climbLeverShare();
     readSpeedEnvelope();
     if (adc) {
         readSensedAir(*adc, inputs);
@@ -857,6 +859,17 @@ PerfLearningInputs Fms::learningInputs() const {
     inputs.beforeRouteEnd = activeFlightPlan.isBeforeRouteEnd();
     inputs.smartLearning = flightConfig.isSmartPerfLearning;
     return inputs;
+}
+
+// In SPD toward a preselect above the aircraft the pitch holds the speed and the thrust the crew
+// set gives the climb; in any other mode the crew's levers hold the speed, up to the detent.
+float Fms::climbLeverShare() const {
+    const FlightDirector* director = aircraft ? aircraft->flightDirector() : nullptr;
+    const Fadec* fadec = aircraft ? aircraft->fadec() : nullptr;
+    const bool climbingOnTheLevers = airborne && adc && director && fadec &&
+                                     director->verticalMode() == FdVerticalMode::Speed &&
+                                     director->altitudePreselect() > adc->indicatedAltitude;
+    return climbingOnTheLevers ? fadec->leverShareOfRating() : FmsPerf::kDetentShare;
 }
 
 std::optional<Fms::PresentClimb> Fms::presentClimb() const {

@@ -476,6 +476,8 @@ private:
     // Measures the flight's climb bands and cruise minutes into the performance tables.
     void updatePerformance();
     PerfLearningInputs learningInputs() const;
+    // How far the levers the climb is flown on stand from flight idle to the rating detent.
+    float climbLeverShare() const;
     LnavInputs lnavInputs() const;
     bool lnavEngaged() const override;
     bool lnavArmed() const override;

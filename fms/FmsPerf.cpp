@@ -60,30 +60,33 @@ float temperatureRatio(float altitude, float isaDeviation) {
     return (standard + std::max(isaDeviation, kColdestDeviation)) / standard;
 }
 
-// The thrust the levers reach at the rating detent in the air, the take-off rating's that the
-// FADEC keeps in the climb until another is selected, over the climb rating's on the standard
-// day at one pressure altitude: the FADEC holds each rating's corrected N1 up to its corner
-// temperature and lets it fall beyond it, and the thrust follows the corrected N1 to the 2.2
-// power.
-float detentThrust(float altitude, float isaDeviation) {
+// The thrust the levers give in the air over the climb rating's on the standard day at one
+// pressure altitude. The levers stand leverShare of the way from flight idle to the rating detent
+// and the FADEC commands the N1 as far between the two; the detent gives the take-off rating,
+// which the FADEC keeps in the climb until another is selected. The FADEC holds each rating's
+// corrected N1 up to its corner temperature and lets it fall beyond it, and the thrust follows the
+// corrected N1 to the 2.2 power.
+float leverThrust(float altitude, float isaDeviation, float leverShare) {
     static const ThrustTables tables;
     constexpr float kThrustExponent = 2.2f;
     const float standardN1 = tables.lookup(ThrustTables::kClimb, 0.0f, altitude);
-    const float n1 = tables.lookup(ThrustTables::kTakeoff,
-                                   isaTemperatureClamped(altitude) + isaDeviation, altitude);
     if (!(standardN1 > 0.0f)) {
         return 1.0f;
     }
+    const float detentN1 = tables.lookup(ThrustTables::kTakeoff,
+                                         isaTemperatureClamped(altitude) + isaDeviation, altitude);
+    const float idleN1 = tables.lookup(ThrustTables::kFlightIdle, isaDeviation, altitude);
+    const float n1 = idleN1 + std::clamp(leverShare, 0.0f, 1.0f) * (detentN1 - idleN1);
     const float warmth = temperatureRatio(altitude, isaDeviation);
     return std::pow(n1 / standardN1 / std::sqrt(warmth), kThrustExponent);
 }
 
-// What a band of the table's climb takes of the thrust the levers give at the detent, both as
-// shares of the standard day's climb thrust at the altitude: more than 1 where that thrust
-// cannot give the table's rate. The drag's share grows with the square of the weight and as
-// the thrust thins out with height; the climb's share grows with the weight and falls with the
-// true airspeed, and each foot of pressure altitude is longer in warm air.
-float climbLoad(float weight, float speed, float altitude, float isaDeviation) {
+// What a band of the table's climb takes of the thrust the levers give, both as shares of the
+// standard day's climb thrust at the altitude: more than 1 where that thrust cannot give the
+// table's rate. The drag's share grows with the square of the weight and as the thrust thins out
+// with height; the climb's share grows with the weight and falls with the true airspeed, and each
+// foot of pressure altitude is longer in warm air.
+float climbLoad(float weight, float speed, float altitude, float isaDeviation, float leverShare) {
     // The drag's share at sea level and kShareWeight, and how both shares grow as the air's
     // pressure falls.
     constexpr float kDragShare = 0.25f;
@@ -102,21 +105,23 @@ float climbLoad(float weight, float speed, float altitude, float isaDeviation) {
         static_cast<float>(trueAirspeedFromCas(std::max(speed, 1.0f), altitude, isaDeviation));
     const float climb = temperatureRatio(altitude, isaDeviation) * kClimbShare * heaviness *
                         thinning * kShareSpeed / trueAirspeed;
-    const float excess = std::max(detentThrust(altitude, isaDeviation) - drag, kLeastExcessThrust);
+    const float excess =
+        std::max(leverThrust(altitude, isaDeviation, leverShare) - drag, kLeastExcessThrust);
     return climb / excess;
 }
 
-// How much longer a band takes to climb in the air than on the standard day the climb table
-// holds. The table climbs each band at 1,500 fpm where the thrust gives it: a band keeps that
-// pace in any air while the thrust at the detent still gives it, and slows as the thrust left
-// falls short of it, as a heavy aircraft high up in hot air finds. The standard day is the
-// table's own pace, measured whatever thrust was left; colder air is read as the standard day.
-float climbTimeRatio(float weight, float speed, float altitude, float isaDeviation) {
-    if (!(temperatureRatio(altitude, isaDeviation) > 1.0f)) {
-        return 1.0f;
-    }
-    return std::max(climbLoad(weight, speed, altitude, isaDeviation), 1.0f) /
-           std::max(climbLoad(weight, speed, altitude, 0.0f), 1.0f);
+// How much longer a band takes to climb in the air, on the levers' thrust, than the climb table
+// holds it. The table climbs each band at 1,500 fpm where the thrust at the detent gives it on
+// the standard day, and as fast as that thrust climbs where it does not: a band keeps the table's
+// pace while the levers' thrust in the air still gives it, and slows as the thrust left falls
+// short of it, as a heavy aircraft high up in hot air finds, or one climbing with the levers short
+// of the detent. The prediction never climbs faster than the table.
+float climbTimeRatio(float weight, float speed, float altitude, float isaDeviation,
+                     float leverShare) {
+    const float flown =
+        std::max(climbLoad(weight, speed, altitude, isaDeviation, leverShare), 1.0f);
+    const float table = std::max(climbLoad(weight, speed, altitude, 0.0f, 1.0f), 1.0f);
+    return std::max(flown / table, 1.0f);
 }
 
 // The fuel of a band in the air over the standard day's: the engines' flow at one corrected N1
@@ -215,10 +220,10 @@ float FmsPerf::tableValue(Table table, float speed, float altitude, PerfReadings
 }
 
 void FmsPerf::climbStep(float weight, float speed, float altitude, float step, float isaDeviation,
-                        float& fuel, float& time, PerfReadings* readings) const {
+                        float leverShare, float& fuel, float& time, PerfReadings* readings) const {
     const float top = nearestThousand(altitude + step);
     const float scale = stepFraction(step) * std::sqrt(weightRatio(weight));
-    const float slower = climbTimeRatio(weight, speed, altitude + step, isaDeviation);
+    const float slower = climbTimeRatio(weight, speed, altitude + step, isaDeviation, leverShare);
     fuel = tableValue(ClimbFuel, speed, top, readings) * scale *
            climbFuelRatio(slower, altitude + step, isaDeviation);
     // Where the thrust left in the air cannot give the table's rate, a climb predicted at the
@@ -272,7 +277,7 @@ void FmsPerf::learnClimb(float weight, float speed, float altitude, float fuel, 
         return;
     const float rounded = nearestTenKnots(speed);
     const float scale = std::sqrt(weightRatio(weight));
-    const float slower = climbTimeRatio(weight, rounded, altitude, isaDeviation);
+    const float slower = climbTimeRatio(weight, rounded, altitude, isaDeviation, kDetentShare);
     learnBand(ClimbFuel, rounded, altitude,
               fuel / scale / climbFuelRatio(slower, altitude, isaDeviation));
     learnBand(ClimbTime, rounded, altitude, time / scale / slower);

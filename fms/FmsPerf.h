@@ -50,6 +50,8 @@ public:
     static constexpr std::size_t kFileBytes = kTableCount * kTableBytes;
     static constexpr float kReferenceWeight = 44092.5f;
     static constexpr float kHighestAltitude = 37000.0f;
+    // The levers in the rating detent: the whole way from flight idle to the rating's N1.
+    static constexpr float kDetentShare = 1.0f;
 
     FmsPerf();
     FmsPerf(const FmsPerf&) = delete;
@@ -74,9 +76,12 @@ public:
     // what is learned is taken back to the standard day by the same ratio.
     // With readings given, what the tables give is kept for the prediction that owns them.
     // A climb of step feet from altitude: fuel (lb) and time (s), read at the top of the step
-    // rounded to the nearest 1000 ft; where nothing is learned, no fuel at 1500 ft a minute.
+    // rounded to the nearest 1000 ft; where nothing is learned, no fuel at 1500 ft a minute. The
+    // levers stand leverShare of the way from flight idle to the rating detent; the tables hold
+    // the climb with the levers in the detent, and what is learned was climbed there.
     void climbStep(float weight, float speed, float altitude, float step, float isaDeviation,
-                   float& fuel, float& time, PerfReadings* readings = nullptr) const;
+                   float leverShare, float& fuel, float& time,
+                   PerfReadings* readings = nullptr) const;
     // Fuel burned in one minute of level flight (lb).
     float cruiseFuelFlow(float weight, float speed, float altitude, float isaDeviation,
                          PerfReadings* readings = nullptr) const;

@@ -104,8 +104,8 @@ void walkClimb(const FmsPerf& perf, float start, float target, float weight,
         step.height = altitude + kStepFeet >= target ? target - altitude : kStepFeet;
         const float top = altitude + step.height;
         const float airAbove = conditions.isaDeviationAt(top);
-        perf.climbStep(weight, speed, altitude, step.height, airAbove, step.fuel, step.time,
-                       conditions.readings);
+        perf.climbStep(weight, speed, altitude, step.height, airAbove, conditions.climbLeverShare,
+                       step.fuel, step.time, conditions.readings);
         const float course = track.at(result.distance + lastStep / 2.0f);
         const ClimbAir above{conditions.trueAirspeed(speed, top), conditions.windAt(top)};
         const float nextGroundSpeed =
@@ -225,8 +225,8 @@ float FmsPerf::energyFuel(float weight, float altitude, float speed, float feet,
     }
     float climbFuel = 0.0f;
     float climbTime = 0.0f;
-    climbStep(weight, speed, altitude, kEnergyBandFeet, isaDeviation, climbFuel, climbTime,
-              readings);
+    climbStep(weight, speed, altitude, kEnergyBandFeet, isaDeviation, kDetentShare, climbFuel,
+              climbTime, readings);
     const float level =
         cruiseFuelFlow(weight, speed, altitude, isaDeviation, readings) * climbTime / 60.0f;
     const float perFoot = (climbFuel - level) / kEnergyBandFeet;

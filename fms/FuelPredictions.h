@@ -46,6 +46,8 @@ public:
         // now.
         PerfWind sensedWind;
         float sensedIsaDeviation = 0.0f;
+        // How far the levers the climb is flown on stand from flight idle to the rating detent.
+        float climbLeverShare = 1.0f;
     };
     using ShowMessage = std::function<void(const std::string&, int32_t)>;
 

@@ -39,6 +39,10 @@ struct PerfConditions {
     // at the sensed altitude.
     bool temperatureSensed = false;
     float sensedIsaDeviation = 0.0f;
+    // How far the levers the climb is flown on stand from flight idle to the rating detent: 1,
+    // the detent, unless the flight director climbs in SPD, the pitch holding the speed and the
+    // levers where the crew set them giving the climb.
+    float climbLeverShare = 1.0f;
     // The readings of the prediction these conditions serve; none outside a prediction.
     PerfReadings* readings = nullptr;
 

@@ -84,6 +84,7 @@ PerfConditions conditionsFor(const PerfInit& perfInit, float cruiseAltitude,
     conditions.sensedAltitude = inputs.altitude;
     conditions.temperatureSensed = inputs.airborne;
     conditions.sensedIsaDeviation = inputs.sensedIsaDeviation;
+    conditions.climbLeverShare = inputs.climbLeverShare;
     return conditions;
 }
 

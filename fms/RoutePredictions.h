@@ -49,6 +49,8 @@ public:
         // at the aircraft, taken in the air only.
         PerfWind sensedWind;
         float sensedIsaDeviation = 0.0f;
+        // How far the levers the climb is flown on stand from flight idle to the rating detent.
+        float climbLeverShare = 1.0f;
         // The step climb planned: flown where it lies and kept with the profile.
         StepClimb stepClimb;
     };

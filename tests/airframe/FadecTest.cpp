@@ -216,6 +216,8 @@ TEST_F(FadecTest, TheLeverLawCommandsIdleRatingAndTheRangeBetween) {
     fadec().setThrustLever2(73.0f);
     EXPECT_FLOAT_EQ(fadec().commandedN1()[1], 86.5f);
     EXPECT_EQ(simUnits(2), unitsFor(86.5));
+    EXPECT_FLOAT_EQ(fadec().leverShareOfRating(), (22.0f / 44.0f + 1.0f) / 2.0f)
+        << "halfway and past the detent";
     scenario.step(3);
     EXPECT_EQ(simUnits(1), unitsFor(halfway));
     EXPECT_FLOAT_EQ(fadec().leverAngle()[0], 50.0f) << "the lever does not drift";
@@ -226,6 +228,7 @@ TEST_F(FadecTest, TheLeverLawCommandsIdleRatingAndTheRangeBetween) {
     fadec().setThrustLever1(20.0f);
     scenario.step(2);
     EXPECT_FLOAT_EQ(fadec().commandedN1()[0], 57.0f) << "the flight idle schedule";
+    EXPECT_FLOAT_EQ(fadec().leverShareOfRating(), 0.5f) << "one lever at flight idle";
     EXPECT_EQ(simUnits(1), unitsFor(57.0)) << "in flight idle is the flight idle's throttle";
 }
 

@@ -494,11 +494,10 @@ INSTANTIATE_TEST_SUITE_P(Cruise, DepartureClimbConstraint,
                              return "FL" + std::to_string(info.param / 100);
                          });
 
-// In the wide tables: FL350, where the climb flown at the crew's rate outruns the one predicted.
-// The last prediction of the climb has it end at 34,700 ft at the top of descent, 143.1 nm out;
-// the aircraft levels at FL350 at 134.1 nm, and VNAV, judging that top of descent below the
-// cruise behind it, begins the descent at the level-off, 9.0 nm before it; the next prediction
-// puts it 8 nm ahead at FL350. The descent's time read in the climb is then 40 s off.
+// In the wide tables: FL350, where the climb on the crew's levers ends at the top of descent,
+// predicted there at 33,600 ft and flown there at 33,700 ft, 146.9 nm from the origin. The
+// destination's time read in the climb lies 65 s past the minute it is reached in, 5.7 % of the
+// time left at the last reads.
 INSTANTIATE_TEST_SUITE_P(WideCruise, DepartureClimbConstraint,
                          testing::ValuesIn(wideTableRows(std::vector{35000})),
                          [](const testing::TestParamInfo<int32_t>& info) {
@@ -678,6 +677,39 @@ INSTANTIATE_TEST_SUITE_P(Sweep, DepartureInTheAir,
 
 // Under the sanitizers the table flies none.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DepartureInTheAir);
+
+// Heavy in air 25 degrees warm, level at 13,000 ft on a typed route north, the crew climbs to
+// FL250 as PROGRESS 2 commands, in SPD with the levers at 62 deg, short of the detent: the pitch
+// holds the speed and the levers' thrust gives the climb. The top of climb read a minute into the
+// climb lies where the aircraft levels, within a tenth of the climb ahead and a few miles for the
+// level-off: 3 nm past it. Taken on the detent's thrust it lay 24 nm short of it, a third of the
+// climb.
+TEST_F(DepartureCrew, AClimbInSpdIsPredictedOnTheThrustOfTheLevers) {
+    constexpr int32_t kCruise = 25000;
+    flight.simulator().atmosphere.setTemperatureDeviation(25.0);
+    flight.simulator().engines.setFuel(1600.0);
+    useStandInPerformance();
+    const std::vector<TypedFix> fixes = routeFixes({{0.0, 10.0}, {0.0, 150.0}, {0.0, 150.0}});
+    ASSERT_NO_FATAL_FAILURE(startOnTypedRoute(typedPositions(fixes), 13000.0, 250.0, 0.0, 0.0));
+    flight.engageAltitudeAndHeadingHold(13000.0);
+    flight.fd().selectNavigationSource(1, true);
+    flight.pressKey(kNavModeEvent);
+    ASSERT_NO_FATAL_FAILURE(confirmPerformance(kCruise));
+    climbAtClimbThrust = true;
+    flight.fly(70.0, [&] { followProgressTwo(); });
+    ASSERT_EQ(flight.fd().verticalMode(), FdVerticalMode::Speed);
+    const double readAt = fms().routeDistanceFlown();
+    const double predicted = fms().predictions().route[PerfPrediction::TocDistance];
+    ASSERT_TRUE(flight.flyUntil(
+        1800.0, [&] { return flight.altitudeFeet() >= kCruise - kLevelledFeet; },
+        [&] { followProgressTwo(); }));
+    const double flown = fms().routeDistanceFlown();
+    std::printf("SPD at 62 deg from 13,000 ft to FL250, ISA+25, heavy, at %.0f kt: top of climb "
+                "read at %.1f nm predicted at %.1f, flown at %.1f; %s\n",
+                flight.indicatedKnots(), readAt, predicted, flown,
+                flight.monitor.summary().c_str());
+    EXPECT_NEAR(predicted, flown, 0.1 * (flown - readAt) + 4.0);
+}
 
 // The same departure in air 25 degrees warm with full tanks: the cruise typed cannot be reached
 // before the top of descent (FL310 is reached 180 nm out, the top of descent lies at 154 nm). The

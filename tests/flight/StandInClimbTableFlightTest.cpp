@@ -66,7 +66,8 @@ TEST_P(StandInClimbTable, ABandClimbedAtOneSpeedCostsWhatItsCellGives) {
     float cellTime = 0.0f;
     // The band read at the row of its middle, as the predictions read a band's top.
     tables.climbStep(static_cast<float>(weight), static_cast<float>(band.knots),
-                     static_cast<float>(band.altitude - 1000.0), 1000.0f, 0.0f, cellFuel, cellTime);
+                     static_cast<float>(band.altitude - 1000.0), 1000.0f, 0.0f,
+                     FmsPerf::kDetentShare, cellFuel, cellTime);
     std::printf("%.0f ft %.0f kt: %.1f s, %.1f lb flown; the cell %.1f s, %.1f lb (%+.1f %%)\n",
                 band.altitude, band.knots, seconds, fuel, cellTime, cellFuel,
                 100.0 * (cellFuel / fuel - 1.0));

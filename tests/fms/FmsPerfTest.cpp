@@ -245,7 +245,8 @@ TEST(FmsPerfLookup, ClimbReadsTheTopOfTheStepAndDescentItsStartRoundedToAThousan
                           Case{1000, 1000, 2}, Case{39500, 500, 37}}) {
         float fuel = 0.0f;
         float time = 0.0f;
-        perf.climbStep(kWeight, 200.0f, c.altitude, c.step, 0.0f, fuel, time);
+        perf.climbStep(kWeight, 200.0f, c.altitude, c.step, 0.0f, FmsPerf::kDetentShare, fuel,
+                       time);
         EXPECT_FLOAT_EQ(fuel, c.climbRow * c.step / 1000.0f) << c.altitude << "+" << c.step;
         EXPECT_FLOAT_EQ(time, 10.0f * c.climbRow * c.step / 1000.0f);
     }
@@ -268,7 +269,8 @@ TEST(FmsPerfLookup, WeightScalesClimbBySquareRootAndCruiseByFourthRoot) {
     fillClimbAndCruise(perf);
     float fuel = 0.0f;
     float time = 0.0f;
-    perf.climbStep(2.0f * kWeight, 250.0f, 10000.0f, 1000.0f, 0.0f, fuel, time);
+    perf.climbStep(2.0f * kWeight, 250.0f, 10000.0f, 1000.0f, 0.0f, FmsPerf::kDetentShare, fuel,
+                   time);
     EXPECT_NEAR(fuel, 141.421f, 0.001f);
     EXPECT_NEAR(time, 84.853f, 0.001f);
     EXPECT_NEAR(perf.cruiseFuelFlow(2.0f * kWeight, 250.0f, 10000.0f, 0.0f), 59.4604f, 0.0005f);
@@ -337,7 +339,8 @@ TEST(FmsPerfLookup, FuelFollowsTheAirsTemperatureAndReadsBackInTheAirLearnedIn) 
         fillClimbAndCruise(perf);
         float fuel = 0.0f;
         float time = 0.0f;
-        perf.climbStep(kWeight, 250.0f, 9000.0f, 1000.0f, air.isaDeviation, fuel, time);
+        perf.climbStep(kWeight, 250.0f, 9000.0f, 1000.0f, air.isaDeviation, FmsPerf::kDetentShare,
+                       fuel, time);
         EXPECT_NEAR(time, 60.0f, 0.01f) << air.isaDeviation;
         EXPECT_NEAR(fuel, 100.0f * std::sqrt(air.ratio), 0.02f) << air.isaDeviation;
         EXPECT_NEAR(perf.cruiseFuelFlow(kWeight, 250.0f, 10000.0f, air.isaDeviation),
@@ -356,7 +359,8 @@ TEST(FmsPerfLookup, FuelFollowsTheAirsTemperatureAndReadsBackInTheAirLearnedIn) 
                     45.0f / air.ratio / std::sqrt(std::sqrt(weight / FmsPerf::kReferenceWeight)),
                     0.01f)
             << air.isaDeviation;
-        learned.climbStep(weight, 240.0f, 21000.0f, 1000.0f, air.isaDeviation, fuel, time);
+        learned.climbStep(weight, 240.0f, 21000.0f, 1000.0f, air.isaDeviation,
+                          FmsPerf::kDetentShare, fuel, time);
         EXPECT_NEAR(fuel, 120.0f, 0.01f) << air.isaDeviation;
         EXPECT_NEAR(time, 50.0f, 0.01f) << air.isaDeviation;
     }
@@ -372,8 +376,10 @@ TEST(FmsPerfLookup, HotAirSlowsOnlyTheClimbTheThrustCanNoLongerGive) {
         float fuel = 0.0f;
         float hot = 0.0f;
         float standard = 0.0f;
-        perf.climbStep(weight, 250.0f, altitude - 1000.0f, 1000.0f, isaDeviation, fuel, hot);
-        perf.climbStep(weight, 250.0f, altitude - 1000.0f, 1000.0f, 0.0f, fuel, standard);
+        perf.climbStep(weight, 250.0f, altitude - 1000.0f, 1000.0f, isaDeviation,
+                       FmsPerf::kDetentShare, fuel, hot);
+        perf.climbStep(weight, 250.0f, altitude - 1000.0f, 1000.0f, 0.0f, FmsPerf::kDetentShare,
+                       fuel, standard);
         return hot / standard;
     };
     struct Kept {
@@ -391,6 +397,51 @@ TEST(FmsPerfLookup, HotAirSlowsOnlyTheClimbTheThrustCanNoLongerGive) {
     EXPECT_GT(heavyHighHot, slowing(100000.0f, 22000.0f, 35.0f));
     EXPECT_GT(heavyHighHot, slowing(110000.0f, 22000.0f, 25.0f));
     EXPECT_GT(heavyHighHot, slowing(110000.0f, 12000.0f, 35.0f));
+}
+
+// Climbed with the levers short of the detent, as in SPD where the pitch holds the speed and the
+// levers set the climb, a band slows where their thrust no longer gives the table's rate and keeps
+// the table's pace where it does: light, low, or in cold air. 62 deg of lever stands 34/44 of the
+// way from flight idle to the detent; on it the stand-in at 100,800 lb in air 25 degrees warm
+// climbs 770-1,075 fpm from FL130 to FL250, where the detent gives 1,500-1,850.
+TEST(FmsPerfLookup, LeversShortOfTheDetentSlowTheBandsTheirThrustCannotClimb) {
+    constexpr float kPartThrust = 34.0f / 44.0f;
+    FmsPerf perf;
+    fillClimbAndCruise(perf);
+    // The band's time on the levers over the one in the detent in the same air.
+    const auto slowing = [&perf](float weight, float altitude, float isaDeviation, float share) {
+        float fuel = 0.0f;
+        float detentTime = 0.0f;
+        float time = 0.0f;
+        perf.climbStep(weight, 270.0f, altitude - 1000.0f, 1000.0f, isaDeviation,
+                       FmsPerf::kDetentShare, fuel, detentTime);
+        perf.climbStep(weight, 270.0f, altitude - 1000.0f, 1000.0f, isaDeviation, share, fuel,
+                       time);
+        return time / detentTime;
+    };
+    struct Band {
+        float weight;
+        float altitude;
+        float isaDeviation;
+        // The slowing at part thrust lies within these.
+        float least;
+        float most;
+    };
+    for (const Band band :
+         {Band{80000.0f, 35000.0f, 0.0f, 1.0f, 1.0f}, Band{100800.0f, 10000.0f, 25.0f, 1.0f, 1.0f},
+          Band{100800.0f, 17000.0f, -20.0f, 1.0f, 1.0f},
+          Band{100800.0f, 13000.0f, 25.0f, 1.0f, 1.2f},
+          Band{100800.0f, 25000.0f, 25.0f, 1.6f, 2.2f},
+          Band{90000.0f, 35000.0f, 0.0f, 1.4f, 1.9f}}) {
+        SCOPED_TRACE(testing::Message() << band.weight << " lb at " << band.altitude << " ft, ISA"
+                                        << band.isaDeviation);
+        const float partThrust =
+            slowing(band.weight, band.altitude, band.isaDeviation, kPartThrust);
+        EXPECT_GE(partThrust, band.least);
+        EXPECT_LE(partThrust, band.most);
+        EXPECT_GE(slowing(band.weight, band.altitude, band.isaDeviation, 0.6f), partThrust)
+            << "less thrust never climbs faster";
+    }
 }
 
 TEST(PathAngles, WorkedValues) {

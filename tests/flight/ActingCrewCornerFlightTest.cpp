@@ -99,9 +99,9 @@ std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
 // pressed at FL250 in 62 kt 0.65 nm beside the turn at *LL03, in HDG: the join from the aircraft
 // put back the 0.6 nm flown since the last reading, which read 2.0 nm along the turn, as the first
 // reading in LNAV did (20265359). After a point typed beside the route at FL250 in 65 kt, the
-// path to *LL05 turns 30 degrees 13 nm before the turn at that fix: the crew waits for the
-// straight into that turn to hold HDG on, where it had flown on 62 nm waiting for the turn's lead
-// (20265522).
+// path to *LL05 turns 30 degrees 13 nm before that fix, well ahead of the turn there: the crew
+// waits for the straight into that turn to hold HDG on, where it had flown on 62 nm waiting for
+// the turn's lead (20265522).
 const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u,
                                              20265157u, 20265111u, 20265141u, 20265237u,
                                              20265186u, 20265359u, 20265522u};

@@ -95,9 +95,16 @@ std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
 // out for the speed 62 kt slower by then, the entry's last turn moved 2.58 nm in under the
 // aircraft; the rest of the entry is drawn from the aircraft (20265237). LNAV engaged in the first
 // turn out at FL280 in 64 kt, 2.2 degrees off the next leg's turn and 80 degrees off the straight
-// the join reaches: drawn for the 2.2 degrees, the join was a circle of 36.7 nm (20265186).
-const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u, 20265157u,
-                                             20265111u, 20265141u, 20265237u, 20265186u};
+// the join reaches: drawn for the 2.2 degrees, the join was a circle of 36.7 nm (20265186). NAV
+// pressed at FL250 in 62 kt 0.65 nm beside the turn at *LL03, in HDG: the join from the aircraft
+// put back the 0.6 nm flown since the last reading, which read 2.0 nm along the turn, as the first
+// reading in LNAV did (20265359). After a point typed beside the route at FL250 in 65 kt, the
+// path to *LL05 turns 30 degrees 13 nm before that fix, well ahead of the turn there: the crew
+// waits for the straight into that turn to hold HDG on, where it had flown on 62 nm waiting for
+// the turn's lead (20265522).
+const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u,
+                                             20265157u, 20265111u, 20265141u, 20265237u,
+                                             20265186u, 20265359u, 20265522u};
 
 // The sanitized flights leave them to the route crews' tables, which fly the same code.
 std::vector<unsigned> highCornerEveryRunSeeds() {

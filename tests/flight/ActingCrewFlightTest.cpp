@@ -166,8 +166,12 @@ TEST_P(ActingCrewNavArmedSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // aircraft (20262057). NAV captured 1.31 nm before *LL03 with the fix inside the aircraft's turn
 // circle: LNAV gives the fix up for a join onto the next leg, whose 88-degree turn passes it
 // 0.82 nm abeam, the nearest a turn begun after the roll-in comes; the fix is sequenced there,
-// within that turn's lead, where the leg's own 2.9-degree turn allowed 0.36 nm (20262208).
-const unsigned kNavArmedEveryRunSeeds[] = {20262008u, 20262006u, 20262009u, 20262057u, 20262208u};
+// within that turn's lead, where the leg's own 2.9-degree turn allowed 0.36 nm (20262208). NAV
+// pressed 2.3 nm into the 5.5-nm lead of the turn at *LL07, 0.66 nm beside it: the join from the
+// aircraft put back the 1.2 nm flown in HDG since the last reading, and the TO line read 2.6 nm
+// before and after, both right (20262203).
+const unsigned kNavArmedEveryRunSeeds[] = {20262008u, 20262006u, 20262009u,
+                                           20262057u, 20262208u, 20262203u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewNavArmedSweepFlightTest,
                          testing::ValuesIn(tableRows(kNavArmedEveryRunSeeds)),

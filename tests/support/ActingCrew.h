@@ -465,11 +465,16 @@ protected:
             GcNav::distanceBetween(last.latitude, last.longitude, latitude(), longitude());
         const double straight = straightToActiveFix();
         const bool changed = std::fabs(straight - last.straight) > 0.5 || (lnav && moved >= 1.0);
-        if (line.ident == last.ident && changed &&
+        // NAV selected since the last reading adds the way back to the path LNAV draws from the
+        // aircraft: pressed 0.65 nm beside a turn, it drew a join that put back the 0.6 nm flown
+        // since a reading in HDG along the turn, and the line read 2.0 nm twice, both right.
+        const bool navSelected = lnav || flight.fd().armedLateralMode() == FdLateralMode::Lnav;
+        const bool navNewlySelected = navSelected && !last.navSelected;
+        if (line.ident == last.ident && changed && !navNewlySelected &&
             std::fabs(*line.distance - last.distance) < 0.05) {
             ++figure.frozen;
         }
-        last = {line.ident, *line.distance, straight, latitude(), longitude()};
+        last = {line.ident, *line.distance, straight, latitude(), longitude(), navSelected};
         if (lnav) {
             holdToDrawnPath(line, figure);
         }
@@ -569,6 +574,7 @@ private:
         double straight = 0.0;
         double latitude = 0.0;
         double longitude = 0.0;
+        bool navSelected = false;
     };
 
 protected:
@@ -1118,10 +1124,29 @@ protected:
         const FlightPlanLeg& leg = plan.legs[plan.activeLeg];
         const LnavState& state = *fms().lnavState();
         return !state.arcSteering && leg.segmentIndex < leg.drawnPath().size() &&
-               leg.drawnPath()[leg.segmentIndex].turnDirection == kSegmentStraight &&
+               straightIntoTurnAtActiveFix(leg) &&
                std::fabs(state.crossTrackError) < kSettledOffPathNm &&
                leadOfTurnAtActiveFix() >= kLeastLeadSeenNm &&
                straightToActiveFix() >= leadOfTurnAtActiveFix() + 1.0;
+    }
+
+    // The map draws the path on straight from the aircraft into the turn at the active fix. A
+    // leg joined from aside turns onto its course first: HDG held on the straight before that
+    // turn took the aircraft away from the route, and the crew, waiting for the lead of a turn
+    // it never came near, pressed NAV 62 nm beyond it.
+    bool straightIntoTurnAtActiveFix(const FlightPlanLeg& leg) {
+        const std::vector<PathSegment>& path = leg.drawnPath();
+        const PathSegment* turn = turnAtActiveFix();
+        for (std::size_t k = leg.segmentIndex; k < path.size() && &path[k] != turn; ++k) {
+            const bool bends =
+                k > leg.segmentIndex &&
+                std::fabs(normalize180(trackAlong(path[k], 0.0) - trackAlong(path[k - 1], 1.0))) >
+                    kStraightOnDegrees;
+            if (path[k].turnDirection != kSegmentStraight || bends) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // Nautical miles before the active fix at which its drawn turn begins; 0 without one.
@@ -1214,6 +1239,8 @@ private:
     // How long, and how near the path, LNAV flies a straight before the crew counts it settled.
     static constexpr double kSettledSeconds = 10.0;
     static constexpr double kSettledOffPathNm = 0.05;
+    // Degrees between the straights the map draws on one line.
+    static constexpr double kStraightOnDegrees = 1.0;
     std::vector<TypedFix> fixes;
     std::size_t lastAction = kCrewActions;
     std::array<bool, kCrewActions + 1> acted{};

@@ -67,6 +67,10 @@ public:
     // The speed (kt indicated) the crew selected on the guidance panel, as the PFD shows it,
     // while the speed flown holds it or comes up to it; 0 for none.
     virtual double selectedSpeed() const { return 0.0; }
+    // The speed (kt indicated) the crew flew before it took VNAV's command, while a change of the
+    // crew's that has just taken the command away (a plan activated clears the performance
+    // initialisation) lays the legs out; 0 otherwise.
+    virtual double speedBeforeWithdrawnCommand() const { return 0.0; }
     // The thrust levers stand above idle: the crew holds the speed with them, it does not slow.
     virtual bool thrustAboveIdle() const { return false; }
     // The knots the airspeed will gain in 10 s, as the PFD's trend shows it.

@@ -139,6 +139,15 @@ double selectedTrueAirspeed(const FlightPlanContext& context) {
                : 0.0;
 }
 
+// The speed the crew flew before it took the VNAV command its change has just taken away, at the
+// present altitude in the real air (kt true); 0 for none.
+double speedBeforeWithdrawnCommand(const FlightPlanContext& context) {
+    const double before = context.speedBeforeWithdrawnCommand();
+    return before > 0.0
+               ? trueAirspeedFromCas(before, context.altitude(), context.presentIsaDeviation())
+               : 0.0;
+}
+
 } // namespace
 
 void FlightPlan::recalculate(const FlightPlanContext& context, PlanChangeReason reason) {
@@ -438,9 +447,13 @@ double FlightPlan::flownSpeed(std::size_t index, const FlightPlanContext& contex
     // Before the performance is initialised a leg begun at the aircraft is flown at the speed it
     // has, whatever a constraint or a procedure's limit says: a DIRECT TO an approach fix at
     // 183 kt true had its reversal drawn for 155 and was flown 0.84 nm outside it.
+    // A plan activated on VNAV's command takes the command away: the crew goes back to its own
+    // speed. Drawn for VNAV's 312 kt true, the turn onto the new plan's first leg was flown at the
+    // crew's 381 and the aircraft ran 1.08 nm outside it.
     if (index == activeLeg && legs[index].aircraftStart && !context.performanceConfirmed() &&
         context.airborne()) {
-        return std::max(scheduled, speedAfterChange(index, context));
+        return std::max(
+            {scheduled, speedAfterChange(index, context), speedBeforeWithdrawnCommand(context)});
     }
     return scheduled;
 }
@@ -483,6 +496,7 @@ double FlightPlan::speedUnderAircraft(double wanted) const {
 
 double FlightPlan::fastestSpeedFromAircraft(const FlightPlanContext& context) const {
     return std::max({context.presentTrueAirspeed(), selectedTrueAirspeed(context),
+                     speedBeforeWithdrawnCommand(context),
                      activeLeg < legs.size() ? scheduledSpeed(activeLeg, context) : 0.0});
 }
 

@@ -743,6 +743,9 @@ void Fms::updatePerformance() {
                airborneSincePrediction) {
         updateFuelPredictions();
     }
+    if (!performanceSeenConfirmed && adc) {
+        speedBeforeCommand = adc->indicatedAirspeed;
+    }
     if (predictions().made && !performanceSeenConfirmed) {
         performanceConfirmedAt = now;
     }
@@ -1307,6 +1310,11 @@ double Fms::PlanContext::selectedSpeed() const {
     const bool held = std::fabs(flown - target) <= kSelectedSpeedBand;
     const bool comingUp = target > flown && fms.adc->airspeedTrend() > kSelectedSpeedGain;
     return std::isfinite(target) && (held || comingUp) ? target : 0.0;
+}
+
+double Fms::PlanContext::speedBeforeWithdrawnCommand() const {
+    return fms.performanceSeenConfirmed && !fms.predictionsAvailable() ? fms.speedBeforeCommand
+                                                                       : 0.0;
 }
 
 bool Fms::PlanContext::thrustAboveIdle() const {

@@ -416,6 +416,7 @@ private:
         double presentSpeedCommand() const override;
         bool speedCommandJustBegun() const override;
         double selectedSpeed() const override;
+        double speedBeforeWithdrawnCommand() const override;
         bool thrustAboveIdle() const override;
         double presentSpeedTrend() const override;
         double presentTrueAirspeed() const override;
@@ -531,6 +532,9 @@ private:
     // When (ms) the performance initialisation was last seen confirmed after it was not.
     bool performanceSeenConfirmed = false;
     uint32_t performanceConfirmedAt = 0;
+    // The indicated airspeed (kt) flown the last frame the predictions were not seen confirmed:
+    // the crew's own speed before it took VNAV's command.
+    double speedBeforeCommand = 0.0;
     const Electric* electric = nullptr;
     const Gps* gps = nullptr;
     const Ahrs* ahrs = nullptr;

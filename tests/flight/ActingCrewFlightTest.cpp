@@ -201,20 +201,25 @@ TEST_P(ActingCrewEnvelopeSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // it then converged by, it rolled level at 27 and LNAV's law crossed the path by 0.6 nm, 0.27 nm
 // more flown than PROGRESS showed; it now engages 0.4 nm out (20262072); the stored plan
 // activated, which clears PERFORMANCE INIT, and the crew back from VNAV's 250 kt to its own 275
-// in a 162-degree turn: the turn out 16 nm on, drawn for the speed flown at the activation, is
-// flown as drawn at the crew's faster speed, and PROGRESS is read from when the PFD shows it
-// (20262064). A fix inserted ahead on a route with a change just over 5 degrees that the path
-// crosses straight: LNAV turned early for it and flew 0.22 nm off (20262142). A hold at the
-// present position 1.6 nm short of the next fix, left by EXIT HOLD, whose turn onto the leg to
-// that fix ends past it, the fix 1.6 nm inside the turn: the path went on round the fix into the
-// next leg's turn and LNAV sequenced it 3.47 nm away; it turns back over the fix (20262262).
-// After a power loss, a 91-degree turn onto a 4.5-nm leg, the fix 4.6 nm inside it, carried on
-// into the next leg's 178-degree turn: sequenced 6.06 nm from the fix, now flown over (20262284).
-// The fix ahead deleted as the aircraft turns onto the active leg after PERF INIT: the legs flown,
-// laid out again for VNAV's speed, moved the turn it was in 0.35 nm off it, and 0.31 nm more was
-// flown than PROGRESS showed (20262106).
-const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u, 20262252u, 20262072u, 20262064u,
-                                           20262142u, 20262262u, 20262284u, 20262106u};
+// in a 162-degree turn: PROGRESS is read from when the PFD shows the crew's speed (20262064). A fix
+// inserted ahead on a route with a change just over 5 degrees that the path crosses straight: LNAV
+// turned early for it and flew 0.22 nm off (20262142). A hold at the present position 1.6 nm short
+// of the next fix, left by EXIT HOLD, whose turn onto the leg to that fix ends past it, the fix 1.6
+// nm inside the turn: the path went on round the fix into the next leg's turn and LNAV sequenced
+// it 3.47 nm away; it turns back over the fix (20262262). After a power loss, a 91-degree turn onto
+// a 4.5-nm leg, the fix 4.6 nm inside it, carried on into the next leg's 178-degree turn:
+// sequenced 6.06 nm from the fix, now flown over (20262284). The fix ahead deleted as the aircraft
+// turns onto the active leg after PERF INIT: the legs flown, laid out again for VNAV's speed, moved
+// the turn it was in 0.35 nm off it, and 0.31 nm more was flown than PROGRESS showed (20262106).
+// The stored plan activated on VNAV's command, the crew back on its own faster speed on the levers
+// without selecting it: the first leg, drawn for the speed flown at the activation, was flown up to
+// 70 kt faster, 1.08 nm outside its 190-degree turn onto the leg, 1.41 nm more than PROGRESS showed
+// (20262741); after a hold at the present position laid out for VNAV's speed, 0.51 nm outside and
+// 0.27 nm more (20262681); 0.39 nm more (20262413). The leg is now drawn for the speed the crew
+// flew before it took the command.
+const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u, 20262252u, 20262072u,
+                                           20262064u, 20262142u, 20262262u, 20262284u,
+                                           20262106u, 20262741u, 20262681u, 20262413u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewEnvelopeSweepFlightTest,
                          testing::ValuesIn(tableRows(kEnvelopeEveryRunSeeds)),

@@ -16,24 +16,47 @@ namespace {
 // The pieces are compared byte for byte; pieces equal but for their padding are measured again.
 static_assert(std::is_trivially_copyable_v<PathSegment>);
 
-// Nautical miles along the piece to where the aircraft is abeam it. Past an arc's end the aircraft
-// is measured along the straight the arc's end points on: by the angle round the arc's centre, an
-// aircraft in HDG 10 nm inside a turn of 7.5 nm radius, past the centre, was half the circle
-// (23.4 nm) along an arc of 1 nm, and VNAV began the descent 16.7 nm before its top.
-double alongPiece(const PathSegment& piece, double latitude, double longitude) {
-    const double along = piece.alongTrack(latitude, longitude);
-    if (piece.turnDirection == kSegmentStraight || !(along > piece.length())) {
-        return along;
-    }
+// Nautical miles along the straight line through the point on the track (degrees) to where the
+// aircraft is abeam it; negative before the point.
+double alongTangent(double latitude, double longitude, double track, double aircraftLatitude,
+                    double aircraftLongitude) {
     double aheadLatitude = 0.0;
     double aheadLongitude = 0.0;
-    GcNav(piece.endLatitude, piece.endLongitude)
-        .destination(trackAlong(piece, 1.0), 1.0, aheadLatitude, aheadLongitude);
+    GcNav(latitude, longitude).destination(track, 1.0, aheadLatitude, aheadLongitude);
     double crossTrack = 0.0;
-    double beyond = 0.0;
-    GcNav::crossTrackBetween(piece.endLatitude, piece.endLongitude, aheadLatitude, aheadLongitude,
-                             latitude, longitude, crossTrack, beyond);
-    return piece.length() + std::max(beyond, 0.0);
+    double along = 0.0;
+    GcNav::crossTrackBetween(latitude, longitude, aheadLatitude, aheadLongitude, aircraftLatitude,
+                             aircraftLongitude, crossTrack, along);
+    return along;
+}
+
+// Nautical miles along the piece to where the aircraft is abeam it. Abeam no point of an arc, the
+// aircraft is measured on the straights the arc's ends lie on: before the start one, beyond the
+// end one, and between them by its share of the way from the one to the other. By the angle
+// round the arc's centre, an aircraft in HDG 10 nm inside a turn of 7.5 nm radius, past its
+// centre, was half the circle (23.4 nm) along an arc of 1 nm, and VNAV began the descent 16.7 nm
+// before its top.
+double alongPiece(const PathSegment& piece, double latitude, double longitude) {
+    const double along = piece.alongTrack(latitude, longitude);
+    const double length = piece.length();
+    if (piece.turnDirection == kSegmentStraight || (along >= 0.0 && along <= length)) {
+        return along;
+    }
+    const double pastStart = alongTangent(piece.startLatitude, piece.startLongitude,
+                                          trackAlong(piece, 0.0), latitude, longitude);
+    const double beyondEnd = alongTangent(piece.endLatitude, piece.endLongitude,
+                                          trackAlong(piece, 1.0), latitude, longitude);
+    if (along < 0.0 && pastStart < 0.0) {
+        return pastStart;
+    }
+    if (beyondEnd > 0.0) {
+        return length + beyondEnd;
+    }
+    if (pastStart < 0.0) {
+        return pastStart;
+    }
+    const double between = pastStart - beyondEnd;
+    return between > 0.0 ? length * pastStart / between : 0.0;
 }
 
 // Nautical miles of the active leg's path flown, or nothing when the leg has no path to measure.

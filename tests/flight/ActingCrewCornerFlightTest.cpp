@@ -96,8 +96,14 @@ std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
 // aircraft; the rest of the entry is drawn from the aircraft (20265237). LNAV engaged in the first
 // turn out at FL280 in 64 kt, 2.2 degrees off the next leg's turn and 80 degrees off the straight
 // the join reaches: drawn for the 2.2 degrees, the join was a circle of 36.7 nm (20265186).
-const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u, 20265157u,
-                                             20265111u, 20265141u, 20265237u, 20265186u};
+// HDG far off with NAV armed at FL280 in 73 kt, 10 nm inside the turn that ends the active leg,
+// past its centre: measured by the angle round it, the aircraft leapt 23.4 nm along the route and
+// VNAV began the descent 16.7 nm before its top (20265488); 18 nm beside the leg's end in 71 kt
+// as LNAV stepped past its last piece, measured for that frame on LNAV's straight line, 6.2 nm
+// ahead, 4.0 nm before its top (20265378).
+const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u,
+                                             20265157u, 20265111u, 20265141u, 20265237u,
+                                             20265186u, 20265488u, 20265378u};
 
 // The sanitized flights leave them to the route crews' tables, which fly the same code.
 std::vector<unsigned> highCornerEveryRunSeeds() {

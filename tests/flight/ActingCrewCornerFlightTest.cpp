@@ -120,8 +120,9 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewHighCornerSweepFlightTest,
 // Under the sanitizers the table flies none.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ActingCrewHighCornerSweepFlightTest);
 
-// The wide table's draws. Of the first 200, 1 fails: the VNAV pointer jumped from +400 to +14 ft
-// at FL280 after a hold made at the fix in its turn (20265049).
+// The wide table's draws; the first 200 pass. Past them, the VNAV pointer pinned at +400 ft over
+// a descent begun and not flown still drops to the cruise level's +10 ft after PERF INIT in cruise,
+// a fix inserted ahead or NAV pressed inside a turn's lead (20265371, 20265528, 20265576).
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewHighCornerSweepFlightTest,
                          testing::ValuesIn(highCornerSeeds(20265001u, sweepDraws(0, 200))),
                          [](const auto& info) { return std::to_string(info.param); });

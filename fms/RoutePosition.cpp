@@ -16,10 +16,53 @@ namespace {
 // The pieces are compared byte for byte; pieces equal but for their padding are measured again.
 static_assert(std::is_trivially_copyable_v<PathSegment>);
 
+// Nautical miles along the straight line through the point on the track (degrees) to where the
+// aircraft is abeam it; negative before the point.
+double alongTangent(double latitude, double longitude, double track, double aircraftLatitude,
+                    double aircraftLongitude) {
+    double aheadLatitude = 0.0;
+    double aheadLongitude = 0.0;
+    GcNav(latitude, longitude).destination(track, 1.0, aheadLatitude, aheadLongitude);
+    double crossTrack = 0.0;
+    double along = 0.0;
+    GcNav::crossTrackBetween(latitude, longitude, aheadLatitude, aheadLongitude, aircraftLatitude,
+                             aircraftLongitude, crossTrack, along);
+    return along;
+}
+
+// Nautical miles along the piece to where the aircraft is abeam it. Abeam no point of an arc, the
+// aircraft is measured on the straights the arc's ends lie on: before the start one, beyond the
+// end one, and between them by its share of the way from the one to the other. By the angle
+// round the arc's centre, an aircraft in HDG 10 nm inside a turn of 7.5 nm radius, past its
+// centre, was half the circle (23.4 nm) along an arc of 1 nm, and VNAV began the descent 16.7 nm
+// before its top.
+double alongPiece(const PathSegment& piece, double latitude, double longitude) {
+    const double along = piece.alongTrack(latitude, longitude);
+    const double length = piece.length();
+    if (piece.turnDirection == kSegmentStraight || (along >= 0.0 && along <= length)) {
+        return along;
+    }
+    const double pastStart = alongTangent(piece.startLatitude, piece.startLongitude,
+                                          trackAlong(piece, 0.0), latitude, longitude);
+    const double beyondEnd = alongTangent(piece.endLatitude, piece.endLongitude,
+                                          trackAlong(piece, 1.0), latitude, longitude);
+    if (along < 0.0 && pastStart < 0.0) {
+        return pastStart;
+    }
+    if (beyondEnd > 0.0) {
+        return length + beyondEnd;
+    }
+    if (pastStart < 0.0) {
+        return pastStart;
+    }
+    const double between = pastStart - beyondEnd;
+    return between > 0.0 ? length * pastStart / between : 0.0;
+}
+
 // Nautical miles of the active leg's path flown, or nothing when the leg has no path to measure.
 bool pathFlown(const FlightPlanLeg& leg, double latitude, double longitude, double& flown) {
     flown = 0.0;
-    if (leg.drawnPath().empty() || leg.segmentIndex >= leg.drawnPath().size()) {
+    if (leg.drawnPath().empty()) {
         return false;
     }
     // LNAV takes up the next piece while rolling into it, before the aircraft is abeam its
@@ -29,17 +72,20 @@ bool pathFlown(const FlightPlanLeg& leg, double latitude, double longitude, doub
     // has no abeam. A short piece that does not follow on from the arc before it can lie
     // behind the aircraft while that arc is still being flown (0.41 nm along a 0.15-nm piece,
     // 0.41 nm before the arc's end): the aircraft is measured on the arc until it passes its end.
-    std::size_t piece = leg.segmentIndex;
-    double along = leg.drawnPath()[piece].alongTrack(latitude, longitude);
+    // LNAV steps past the last piece as it rolls out of it, and takes that piece up again where
+    // the leg is not sequenced there: measured by LNAV's straight line for that frame, an aircraft
+    // in HDG 18 nm beside the leg's end leapt 6.2 nm along the route, past the top of descent.
+    std::size_t piece = std::min<std::size_t>(leg.segmentIndex, leg.drawnPath().size() - 1);
+    double along = alongPiece(leg.drawnPath()[piece], latitude, longitude);
     const auto onPieceBefore = [&](std::size_t k) {
-        const double previous = leg.drawnPath()[k - 1].alongTrack(latitude, longitude);
+        const double previous = alongPiece(leg.drawnPath()[k - 1], latitude, longitude);
         return along > leg.drawnPath()[k].length() && previous >= 0.0 &&
                previous < leg.drawnPath()[k - 1].length();
     };
     while (piece > 0 &&
            (along < 0.0 || !(leg.drawnPath()[piece].length() > 0.0) || onPieceBefore(piece))) {
         --piece;
-        along = std::min(leg.drawnPath()[piece].alongTrack(latitude, longitude),
+        along = std::min(alongPiece(leg.drawnPath()[piece], latitude, longitude),
                          leg.drawnPath()[piece].length());
     }
     for (std::size_t i = 0; i < piece; ++i) {

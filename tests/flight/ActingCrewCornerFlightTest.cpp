@@ -101,10 +101,14 @@ std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
 // reading in LNAV did (20265359). After a point typed beside the route at FL250 in 65 kt, the
 // path to *LL05 turns 30 degrees 13 nm before that fix, well ahead of the turn there: the crew
 // waits for the straight into that turn to hold HDG on, where it had flown on 62 nm waiting for
-// the turn's lead (20265522).
-const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u,
-                                             20265157u, 20265111u, 20265141u, 20265237u,
-                                             20265186u, 20265359u, 20265522u};
+// the turn's lead (20265522). HDG far off with NAV armed at FL280 in 73 kt, 10 nm inside the turn
+// that ends the active leg, past its centre: measured by the angle round it, the aircraft leapt
+// 23.4 nm along the route and VNAV began the descent 16.7 nm before its top (20265488); 18 nm
+// beside the leg's end in 71 kt as LNAV stepped past its last piece, measured for that frame on
+// LNAV's straight line, 6.2 nm ahead, 4.0 nm before its top (20265378).
+const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u, 20265157u,
+                                             20265111u, 20265141u, 20265237u, 20265186u, 20265359u,
+                                             20265522u, 20265488u, 20265378u};
 
 // The sanitized flights leave them to the route crews' tables, which fly the same code.
 std::vector<unsigned> highCornerEveryRunSeeds() {
@@ -121,8 +125,9 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewHighCornerSweepFlightTest,
 // Under the sanitizers the table flies none.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ActingCrewHighCornerSweepFlightTest);
 
-// The wide table's draws. Of the first 200, 1 fails: the VNAV pointer jumped from +400 to +14 ft
-// at FL280 after a hold made at the fix in its turn (20265049).
+// The wide table's draws; the first 200 pass. Past them, the VNAV pointer pinned at +400 ft over
+// a descent begun and not flown still drops to the cruise level's +10 ft after PERF INIT in cruise,
+// a fix inserted ahead or NAV pressed inside a turn's lead (20265371, 20265528, 20265576).
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewHighCornerSweepFlightTest,
                          testing::ValuesIn(highCornerSeeds(20265001u, sweepDraws(0, 200))),
                          [](const auto& info) { return std::to_string(info.param); });

@@ -2254,6 +2254,59 @@ TEST_F(RecalculationTest, TheDistanceFlownStaysOnTheArcWhileAShortPieceAfterItLi
     EXPECT_NEAR(leapOnTakingUpNextPiece(plan, k, latitude, longitude), 0.0, 0.01) << "piece " << k;
 }
 
+// An aircraft in HDG far inside the turn that ends the active leg, past the turn's centre, flying
+// along beside the leg: the distance flown moves on with it, leaping from the leg's straight to
+// the next one no further than the turn's end lies, whether LNAV flies the leg's last piece or
+// has stepped past it without sequencing. By the angle round the arc's centre it leapt
+// half the circle; by LNAV's straight line, for the frame past the last piece, 6 nm.
+TEST_F(RecalculationTest, TheDistanceFlownFarInsideTheLastTurnLeapsNoFurtherThanTheTurnsEnd) {
+    FlightPlan plan = planTurningNorthAtP();
+    plan.activeLeg = 0;
+    FlightPlanLeg& leg = plan.legs[plan.activeLeg];
+    const std::vector<PathSegment>& path = leg.drawnPath();
+    ASSERT_GE(path.size(), 2u);
+    const PathSegment& arc = path.back();
+    const PathSegment& straight = path[path.size() - 2];
+    ASSERT_NE(arc.turnDirection, kSegmentStraight);
+    ASSERT_EQ(straight.turnDirection, kSegmentStraight);
+    const double course = GcNav::courseBetween(straight.startLatitude, straight.startLongitude,
+                                               straight.endLatitude, straight.endLongitude);
+    const double inside = arc.sweep >= 0.0 ? 90.0 : -90.0;
+    constexpr double kStep = 0.1;
+    // LNAV's along-track distance runs on the straight line from the origin to the fix.
+    const Waypoint& origin = plan.org;
+    const Waypoint& fix = leg.wpt;
+    double before = std::numeric_limits<double>::quiet_NaN();
+    for (double along = -5.0; along <= 15.0; along += kStep) {
+        double abeamLatitude = 0.0;
+        double abeamLongitude = 0.0;
+        GcNav(straight.endLatitude, straight.endLongitude)
+            .destination(course, along, abeamLatitude, abeamLongitude);
+        double latitude = 0.0;
+        double longitude = 0.0;
+        GcNav(abeamLatitude, abeamLongitude)
+            .destination(course + inside, arc.radius + 1.0, latitude, longitude);
+        double crossTrack = 0.0;
+        double lnavAlong = 0.0;
+        GcNav::crossTrackBetween(origin.latitude, origin.longitude, fix.latitude, fix.longitude,
+                                 latitude, longitude, crossTrack, lnavAlong);
+        leg.segmentIndex = static_cast<uint32_t>(path.size() - 1);
+        const double flown = routePosition(plan, latitude, longitude, lnavAlong);
+        leg.segmentIndex = static_cast<uint32_t>(path.size());
+        EXPECT_NEAR(routePosition(plan, latitude, longitude, lnavAlong), flown, 0.01)
+            << "LNAV past the last piece, " << along << " nm past the straight's end";
+        // Beside both straights at once, the aircraft is measured on the one or the other: the
+        // measure goes over from one to the other no further than the turn's end is.
+        const double toEnd =
+            GcNav::distanceBetween(latitude, longitude, arc.endLatitude, arc.endLongitude);
+        if (!std::isnan(before)) {
+            EXPECT_LE(std::fabs(flown - before), toEnd + kStep)
+                << along << " nm past the straight's end";
+        }
+        before = flown;
+    }
+}
+
 // The route position kept for a frame's readers is the one measured afresh after every change of
 // the aircraft's place, of the piece LNAV flies, of the active leg's path, of the active leg and
 // of the legs before it, each made between two readings.

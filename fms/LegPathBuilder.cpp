@@ -284,10 +284,13 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
         out = turnOut(k, span, offLeg ? offsetFrom(legFrom, fix, pathStart).along : 0.0, offLeg,
                       in.hasArc ? &in.afterFix : nullptr);
     }
+    const bool crossed = out.fromBeside && crossIntoTurnOut(k, in, out);
     const bool turnsOut = !noTurnOut && !legs[k + 1].isArcLeg();
-    const bool noRoom = !cutOverFix && offLeg && noRoomToRejoin(k, pathStart, out, turnsOut);
+    const bool noRoom =
+        !crossed && !cutOverFix && offLeg && noRoomToRejoin(k, pathStart, out, turnsOut);
     std::vector<PathSegment> aimedPieces;
-    const bool cornersOnly = offLeg && cornersBeforeTurnOut(k, pathStart, out, turnsOut);
+    const bool cornersOnly =
+        !crossed && offLeg && cornersBeforeTurnOut(k, pathStart, out, turnsOut);
     const bool aimed = (out.fromBeside || noRoom || cornersOnly) &&
                        aimAtFix(k, in, turnsOut ? &out : nullptr, cornersOnly, aimedPieces);
     const bool goesOn = noRoom && !aimed && turnsOut;
@@ -310,7 +313,10 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
     if (in.hasArc && in.hasAfterFix) {
         leg.path.push_back(in.afterFix);
     }
-    if (aimed) {
+    if (crossed) {
+        leg.path.push_back(straightPiece(in.end.latitude, in.end.longitude, out.start.latitude,
+                                         out.start.longitude));
+    } else if (aimed) {
         leg.path.insert(leg.path.end(), aimedPieces.begin(), aimedPieces.end());
     } else if (leg.isArcLeg()) {
         // An arc leg keeps its arc whatever the turn onto it did: without a fly-by the arc

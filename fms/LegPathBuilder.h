@@ -21,6 +21,7 @@ class FlightPlanLeg;
 // outside. The kinds of layout live in files of their own sharing fms/LegPathLayout.h: the turns
 // between legs (LegPathTurns.cpp) and the speed they are drawn for (LegPathTurnConditions.cpp),
 // rejoins from beside a leg (LegPathRejoins.cpp), turns aimed at a fix (LegPathAimedTurns.cpp),
+// turns either way crossed between on a straight (LegPathCrossedTurns.cpp),
 // procedure turns, orbit joins and arcs (LegPathProcedureTurns.cpp); holds, their entries and
 // the turns joining a path from the aircraft are free functions (HoldEntryPath.h, JoinTurnPath.h).
 class LegPathBuilder {
@@ -192,6 +193,12 @@ private:
     // where the path back onto it would turn corners before the fix.
     bool aimAtFix(std::size_t k, Turn& in, Turn* out, bool noRejoin,
                   std::vector<PathSegment>& aimed) const;
+    // Where the turn out of leg k goes the other way from its turn in `in` and cannot be flown by
+    // from where that turn ends, the S between them: the turn in cut short or carried on round
+    // its circle to where a straight, long enough to roll the wings over, crosses into the turn
+    // out, `out`, on a circle touching the next leg's course. None where that turn passes the fix
+    // farther than the longest lead of a turn at its radius, or either turn goes round a loop.
+    bool crossIntoTurnOut(std::size_t k, Turn& in, Turn& out) const;
     // Leg k's turn in `in`, cut short or carried on round its circle, and the pieces appended to
     // `aimed` from there by the shortest way on to fix f, the wings rolled over on a straight of
     // `rollIn` nm between turns either way; where the straight to the fix starts.

@@ -14,6 +14,8 @@ namespace {
 
 // Nautical miles from a leg's path within which a join still ends on it.
 constexpr double kJoinEndOnPath = 0.01;
+// Degrees off the track within which a fix lies ahead of the aircraft.
+constexpr double kAheadWithin = 90.0;
 
 } // namespace
 
@@ -336,6 +338,16 @@ bool LnavFrame::passedTurnOutStart(const FlightPlanLeg& active) const {
                early;
 }
 
+bool LnavFrame::fixAheadOutsideTurnCircle(const FlightPlanLeg& active) const {
+    const Waypoint& fix = active.wpt;
+    const double bearing =
+        GcNav::courseBetween(in.latitude, in.longitude, fix.latitude, fix.longitude) - in.trueTrack;
+    const double distance =
+        GcNav::distanceBetween(in.latitude, in.longitude, fix.latitude, fix.longitude);
+    return std::fabs(normalize180(bearing)) < kAheadWithin && distance > joinRadius(180.0) &&
+           !fixInsideTurnCircle(active);
+}
+
 // Inside a circle of radius r tangent to the track at the aircraft where the fix lies within
 // 2 r |sin b| of it, b its bearing off the track.
 bool LnavFrame::fixInsideTurnCircle(const FlightPlanLeg& active) const {
@@ -478,7 +490,12 @@ bool LnavFrame::passAbeamFix() {
 // sequenced where the join passes abeam it. Sequenced at once on a turn out longer than its leg,
 // the fix was passed 15 nm before the aircraft came abeam it. Where no join reaches the next
 // leg's path, the leg after the turn out, or else the active one, is flown from the aircraft to
-// its fix, on the path drawn for it from there.
+// its fix, on the path drawn for it from there. The active one is where its fix lies ahead
+// farther than a turn's radius, outside the turn circles: given up for a next leg drawn as an S
+// whose straight was too short to join, 14 nm short of the fix the aircraft headed for, the path
+// from the aircraft went round to the next fix behind it in loops of 206 and 213 degrees. Flown
+// to 1.2 nm ahead at a radius of 7.6 nm, a fix left the path from the aircraft begun in its turn
+// out, and NAV armed there never captured it.
 void LnavFrame::rejoinBeyondActivePath() {
     const FlightPlanLeg& active = leg();
     const bool turnOut = nextLegMayBeJoined(active) && passedTurnOutStart(active);
@@ -490,7 +507,7 @@ void LnavFrame::rejoinBeyondActivePath() {
             return;
         }
     }
-    if (turnOut) {
+    if (turnOut && !fixAheadOutsideTurnCircle(active)) {
         sequence();
     }
     plan.joinFromAircraft(context);

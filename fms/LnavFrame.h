@@ -186,6 +186,9 @@ private:
     // The leg's fix within a circle the aircraft would turn on, left or right: reached from here
     // only after more than a reversal's worth of turning.
     bool fixInsideTurnCircle(const FlightPlanLeg& active) const;
+    // The leg's fix less than 90 degrees off the track, farther than a turn's radius and outside
+    // both turn circles: flown to by a turn of less than a reversal.
+    bool fixAheadOutsideTurnCircle(const FlightPlanLeg& active) const;
     bool nextLegMayBeJoined(const FlightPlanLeg& active) const;
     // The join passing the active fix abeam has come level with it: the fix is sequenced and
     // the join goes on as the new active leg's.

@@ -1051,6 +1051,12 @@ INSTANTIATE_TEST_SUITE_P(SpeedLimitNearTheGround, VnavRouteFlight,
 INSTANTIATE_TEST_SUITE_P(LegEndingNearTheTopOfDescent, VnavRouteFlight,
                          testing::ValuesIn(chosenDraws({20})), caseName);
 
+// A draw whose turns of 105 degrees left at G6G and 79 right at G6H, 14.9 nm apart at FL310 in
+// 52 kt of wind, are too close for both leads: drawn as loops of 202 and 207 degrees, the legs
+// after G6G were 32.5 and 49.3 nm for 14.9 and 23.
+INSTANTIATE_TEST_SUITE_P(TurnsEitherWayTooCloseForTheirLeads, VnavRouteFlight,
+                         testing::ValuesIn(chosenDraws({16})), caseName);
+
 // Draws with a short climb and cruise and a long arrival, whose first arrival constraints lie in
 // the first half of the plan's legs and were typed with the climb phase: the predictions held the
 // climb at their altitude up to them while the crew climbed to the cruise. The time to the top of

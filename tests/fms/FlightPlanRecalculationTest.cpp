@@ -501,6 +501,38 @@ TEST(FlightPlanRecalculationTest, LegsAheadLaidOutAgainLeaveTheActiveLegAsDrawn)
     EXPECT_TRUE(samePieces(plan.legs[0].drawnPath(), active)) << "the active leg as drawn";
 }
 
+// Legs at 8,000 ft to P, 30 nm east of O, to Q on a course and distance from P, and 30 nm on to R
+// on a course from Q, laid out.
+FlightPlan laidOutThroughPQR(const FakeFlightPlanContext& context, double courseToQ, double legToQ,
+                             double courseToR) {
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, courseToQ, legToQ);
+    FlightPlan plan = planAt8000Through({p, q, fixFrom("R", q, courseToR, 30.0)});
+    plan.recalculate(context);
+    return plan;
+}
+
+// The active leg's turn of 100 degrees right at P is drawn for the 340 kt flown at idle, the short
+// leg to Q and its turn of 90 degrees left for VNAV's 240 kt: too close for both leads, the two are
+// flown as an S. The aircraft does not slow down in the seconds between them, and the S's left turn
+// is drawn at the right turn's radius. Drawn for 240 kt it was 0.35 nm tighter; the legs ahead,
+// laid out again for the crew's faster speed, kept that leg as drawn for the turn it carries on
+// past P, and at FL150 a fix after such a turn was sequenced 0.47 nm from it, 0.30 allowed.
+TEST(FlightPlanRecalculationTest, BothTurnsOfAnSAreDrawnAtTheRadiusOfTheFirst) {
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    context.airspeed = 340.0;
+    const FlightPlan plan = laidOutThroughPQR(context, 190.0, 2.5, 100.0);
+    const PathSegment right = plan.legs[0].drawnPath().back();
+    const std::vector<PathSegment>& toQ = plan.legs[1].drawnPath();
+    ASSERT_EQ(right.turnDirection, kSegmentRightArc);
+    ASSERT_GE(toQ.size(), 3u);
+    const PathSegment& left = toQ.back();
+    ASSERT_EQ(left.turnDirection, kSegmentLeftArc) << "the S's second turn ends the leg to Q";
+    ASSERT_EQ(toQ[toQ.size() - 2].turnDirection, kSegmentStraight) << "a straight between them";
+    EXPECT_LT(plan.legs[1].speed, plan.legs[0].speed - 10.0) << "the leg to Q drawn slower";
+    EXPECT_NEAR(left.radius, right.radius, 0.01);
+}
+
 // The active leg's turn of 135 degrees at P, too large to fly by whole, begins at its bounded lead,
 // runs on past the fix and ends beside the leg to Q, which the path rejoins turning on the same
 // way. The legs ahead laid out again for a faster VNAV speed leave that turn one turn: its part on
@@ -509,10 +541,7 @@ TEST(FlightPlanRecalculationTest, LegsAheadLaidOutAgainLeaveTheActiveLegAsDrawn)
 TEST(FlightPlanRecalculationTest, TheActiveLegsTurnOutKeepsItsRadiusPastTheFix) {
     FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
     context.airspeed = 269.0;
-    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
-    const Waypoint q = fixFrom("Q", p, 225.0, 30.0);
-    FlightPlan plan = planAt8000Through({p, q, fixFrom("R", q, 135.0, 30.0)});
-    plan.recalculate(context);
+    FlightPlan plan = laidOutThroughPQR(context, 225.0, 30.0, 135.0);
     const PathSegment turn = plan.legs[0].drawnPath().back();
     ASSERT_EQ(turn.turnDirection, kSegmentRightArc);
     // The pieces of the leg to Q that carry the turn on: its first arcs turning the same way.

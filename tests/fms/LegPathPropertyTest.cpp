@@ -20,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
@@ -427,15 +428,70 @@ TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
     }
 }
 
+// The plan laid out breaks none of the rules.
+void expectNoBreachesOf(const FlightPlan& plan, const DrawnPlan& drawn) {
+    for (const Breach& breach : breachesOf(plan, drawn)) {
+        ADD_FAILURE() << "rule " << static_cast<int>(breach.rule) << " broken on leg " << breach.leg
+                      << " by " << breach.figure;
+    }
+}
+
 // Each plan laid out breaks none of the rules.
 void expectNoBreaches(const std::vector<DrawnPlan>& plans) {
     AirborneContext context;
     for (const DrawnPlan& drawn : plans) {
         SCOPED_TRACE(drawn.describe());
-        for (const Breach& breach : breachesOf(layOut(drawn, context), drawn)) {
-            ADD_FAILURE() << "rule " << static_cast<int>(breach.rule) << " broken on leg "
-                          << breach.leg << " by " << breach.figure;
+        expectNoBreachesOf(layOut(drawn, context), drawn);
+    }
+}
+
+// Degrees each way the arcs of the legs from `first` on turn in a row, the first way the path
+// turns and then the other: a path that turns back the first way has a third run.
+std::vector<double> turnRuns(const FlightPlan& plan, std::size_t first) {
+    std::vector<double> runs;
+    uint32_t way = kSegmentStraight;
+    for (std::size_t k = first; k < plan.legCount(); ++k) {
+        for (const PathSegment& piece : plan.legs[k].drawnPath()) {
+            if (piece.turnDirection == kSegmentStraight || piece.length() <= kJoinedWithin) {
+                continue;
+            }
+            if (piece.turnDirection != way) {
+                runs.push_back(0.0);
+                way = piece.turnDirection;
+            }
+            runs.back() += std::fabs(piece.sweep);
         }
+    }
+    return runs;
+}
+
+// Turns either way at the ends of a leg too short for both their leads, the turn onto it begun
+// late where the leg before is shorter than its lead, or flown by, at radii of 2.5 to 9.7 nm.
+// Begun at once where the turn onto the leg rolled out, the turn out rolled out beside the next
+// leg, and the path went round loops back over the fixes, turning 400-460 degrees the first way
+// on the leg and the next, each up to 41 nm longer than fix to fix; after a fly-by it rejoined
+// the next leg from outside, turning back the first way. The path rolls out of the first turn and
+// on a straight into the second now, which rolls out on the next leg: one run of arcs each way,
+// neither a loop, and every rule kept, the middle fix passed within the longest lead of a turn at
+// its radius.
+TEST(LegPathProperty, TurnsEitherWayTooCloseForTheirLeadsAreFlownAsAnS) {
+    const std::vector<DrawnPlan> plans{
+        {{{0.0, 3.0}, {-105.2, 14.85}, {78.6, 30.0}}, 31000.0, 384.0, 52.0},
+        {{{0.0, 3.0}, {105.2, 14.85}, {-78.6, 30.0}}, 31000.0, 384.0, 52.0},
+        {{{0.0, 40.0}, {-105.2, 14.85}, {78.6, 30.0}}, 31000.0, 384.0, 52.0},
+        {{{0.0, 4.0}, {-115.0, 12.0}, {40.0, 25.0}}, 20000.0, 450.0, 80.0},
+        {{{0.0, 1.0}, {60.0, 3.0}, {-90.0, 15.0}}, 5000.0, 250.0, 30.0},
+    };
+    AirborneContext context;
+    for (const DrawnPlan& drawn : plans) {
+        SCOPED_TRACE(drawn.describe());
+        const FlightPlan plan = layOut(drawn, context);
+        const std::vector<double> runs = turnRuns(plan, 1);
+        EXPECT_EQ(runs.size(), 2U);
+        for (const double run : runs) {
+            EXPECT_LT(run, 180.0);
+        }
+        expectNoBreachesOf(plan, drawn);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "support/TakeOff.h"
 #include "support/VnavCrew.h"
 #include "support/WindAloft.h"
+#include "support/WorstByAir.h"
 
 #include <algorithm>
 #include <cctype>
@@ -179,6 +180,7 @@ struct RouteFigures {
 // The worst figures of a group of flights: those with a new cruise level by the phase it was
 // given in (the level's own figures theirs alone), or those in one band of air temperature.
 struct WorstOfFlights {
+    // The flights with a new cruise level (WorstByAir counts a band's).
     int flights = 0;
     double topOfDescent = 0.0;
     double levelHeld = 0.0;
@@ -188,6 +190,13 @@ struct WorstOfFlights {
     double crossing = 0.0;
     double time = 0.0;
     double fuel = 0.0;
+
+    // The figures a band of air prints.
+    void print() const {
+        std::printf(
+            "worst top of descent %.2f nm, constraint %.0f ft, time %.1f %%, fuel %.1f %%\n",
+            topOfDescent, crossing, 100.0 * time, 100.0 * fuel);
+    }
 };
 
 // The flight asserts where VNAV starts down. The crossings and the predicted against flown time
@@ -201,19 +210,8 @@ protected:
         static std::map<CruisePhase, WorstOfFlights> worst;
         return worst;
     }
-    // The worst figures of the flights by the air's temperature, in bands of 10 deg C.
-    static std::map<int32_t, WorstOfFlights>& worstByAir() {
-        static std::map<int32_t, WorstOfFlights> worst;
-        return worst;
-    }
     static void TearDownTestSuite() {
-        for (const auto& [band, worst] : worstByAir()) {
-            std::printf("air ISA%+d to ISA%+d, %d flights: worst top of descent %.2f nm, "
-                        "constraint %.0f ft, time %.1f %%, fuel %.1f %%\n",
-                        band, band + 9, worst.flights, worst.topOfDescent, worst.crossing,
-                        100.0 * worst.time, 100.0 * worst.fuel);
-        }
-        worstByAir().clear();
+        WorstByAir<WorstOfFlights>::ofSuite().print("");
         for (const auto& [phase, worst] : cruiseChangeWorst()) {
             std::printf("new cruise level %s, %d flights: worst top of descent %.2f nm, "
                         "level held %.0f ft (never reached in %d), pages above it %.0f ft, "
@@ -592,9 +590,7 @@ protected:
     }
 
     void noteWorstByAir(int32_t isaDeviation) {
-        const auto band = static_cast<int32_t>(std::floor(isaDeviation / 10.0) * 10.0);
-        WorstOfFlights& worst = worstByAir()[band];
-        ++worst.flights;
+        WorstOfFlights& worst = WorstByAir<WorstOfFlights>::ofSuite().flownIn(isaDeviation);
         worst.topOfDescent = std::max(worst.topOfDescent, std::fabs(*pathDown - predictedTod));
         worst.crossing = std::max(worst.crossing, figures.worstCrossing);
         worst.time = std::max(worst.time, figures.worstTime);

@@ -54,9 +54,11 @@ public:
     // The wind's speed (kt) the predictions take at an altitude (ft) from the winds the crew
     // entered; 0 when none was entered.
     virtual double enteredWindSpeedAt(double /*altitude*/) const { return 0.0; }
-    // The speed (kt indicated) VNAV will command on leg index of the plan, once the performance
-    // initialisation is complete; 0 when it cannot tell.
-    virtual double legSpeedCommand(const FlightPlan& /*plan*/, std::size_t /*index*/) const {
+    // The speed (kt indicated) VNAV will command on leg index of the plan where it flies the leg
+    // at an altitude (ft), once the performance initialisation is complete; 0 when it cannot
+    // tell.
+    virtual double legSpeedCommand(const FlightPlan& /*plan*/, std::size_t /*index*/,
+                                   double /*altitude*/) const {
         return 0.0;
     }
     // The speed (kt indicated) VNAV commands now, however briefly; 0 for none.

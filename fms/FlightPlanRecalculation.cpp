@@ -504,33 +504,41 @@ double FlightPlan::scheduledSpeed(std::size_t index, const FlightPlanContext& co
     if (!context.performanceConfirmed()) {
         return 0.0;
     }
-    const double command = context.legSpeedCommand(*this, index);
+    const double present = context.altitude();
+    const double fixAltitude = planned(index).flownAltitude(present);
+    const double command = context.legSpeedCommand(*this, index, fixAltitude);
     if (command <= 0.0) {
         return 0.0;
     }
     // The leg is flown from the altitude of the fix before it (the aircraft's, on the active leg)
     // to its own: VNAV's speed is fastest through the air at the higher. Laid out for the lower, a
-    // descent at VNAV's own speed outflew the turn out of the leg under the aircraft.
-    double highest = planned(index).flownAltitude(context.altitude());
+    // descent at VNAV's own speed outflew the turn out of the leg under the aircraft. Where VNAV
+    // commands less up there (a Mach number, the cruise's speed a descent rises from), the higher
+    // flies that: the descent's speed at a fix's 23,000 ft, taken at the cruise's top at FL330,
+    // laid the turn into the next leg out for 488 kt true where VNAV flies 375, the turn looped
+    // 30 nm wider, and the route changed length at every other prediction, its top of descent
+    // with it.
+    double highest = fixAltitude;
     if (index > 0) {
-        highest = std::max(highest, planned(index - 1).flownAltitude(context.altitude()));
+        highest = std::max(highest, planned(index - 1).flownAltitude(present));
     }
     if (index == activeLeg) {
-        highest = std::max(highest, static_cast<double>(context.altitude()));
+        highest = std::max(highest, static_cast<double>(present));
     }
+    const double commandUpThere = std::min(command, context.legSpeedCommand(*this, index, highest));
     // At the real air's temperature: converted on a standard day, VNAV's own speed flown at ISA+10
     // was judged a faster speed of the crew's and the leg under the aircraft was laid out anew
     // from it.
-    double scheduled = trueAirspeedFromCas(command, highest, context.presentIsaDeviation());
+    const double isaDeviation = context.presentIsaDeviation();
+    double scheduled = std::max(trueAirspeedFromCas(commandUpThere, highest, isaDeviation),
+                                trueAirspeedFromCas(command, fixAltitude, isaDeviation));
     // The aircraft comes onto the leg at the speed of the leg before and slows on it: laid out for
     // its own slower speed, a leg in the descent had its turn out outflown by 45 kt at VNAV's own
     // speed.
     if (index > 0) {
-        if (const double before = context.legSpeedCommand(*this, index - 1); before > 0.0) {
-            scheduled = std::max(
-                scheduled,
-                trueAirspeedFromCas(before, planned(index - 1).flownAltitude(context.altitude()),
-                                    context.presentIsaDeviation()));
+        const double before = planned(index - 1).flownAltitude(present);
+        if (const double speed = context.legSpeedCommand(*this, index - 1, before); speed > 0.0) {
+            scheduled = std::max(scheduled, trueAirspeedFromCas(speed, before, isaDeviation));
         }
     }
     return scheduled;

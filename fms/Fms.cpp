@@ -1265,14 +1265,15 @@ float Fms::PlanContext::magneticVariation(double latitude, double longitude) con
     return fms.magDev.variation(static_cast<float>(latitude), static_cast<float>(longitude));
 }
 
-double Fms::PlanContext::legSpeedCommand(const FlightPlan& plan, std::size_t index) const {
+double Fms::PlanContext::legSpeedCommand(const FlightPlan& plan, std::size_t index,
+                                         double altitude) const {
     if (!fms.predictionsAvailable() || index >= plan.legCount()) {
         return 0.0;
     }
     FuelPredictions& predictions = fms.fuelPredictions;
     const PlanSpeedSchedule schedule(predictions.schedules, fms.perfInit(), predictions.envelope,
                                      plan);
-    return schedule.speedOnLeg(index, predictions.record().route);
+    return schedule.speedOnLeg(index, static_cast<float>(altitude), predictions.record().route);
 }
 
 double Fms::PlanContext::settledSpeedCommand() const {

@@ -412,7 +412,8 @@ private:
         double turnGeometry(double courseChange, double groundSpeed, double& lead,
                             double altitude) const override;
         double lnavTightestTurn(double groundSpeed) const override;
-        double legSpeedCommand(const FlightPlan& plan, std::size_t index) const override;
+        double legSpeedCommand(const FlightPlan& plan, std::size_t index,
+                               double altitude) const override;
         double presentSpeedCommand() const override;
         bool speedCommandJustBegun() const override;
         double selectedSpeed() const override;

@@ -385,7 +385,8 @@ float PlanSpeedSchedule::descentSpeedAt(float altitude, float distanceToGo) cons
         std::min<double>(speed, approachSlowingSpeed(plan, leg, distanceToGo, minimum)));
 }
 
-float PlanSpeedSchedule::speedOnLeg(std::size_t index, const PerfPrediction& route) const {
+float PlanSpeedSchedule::speedOnLeg(std::size_t index, float altitude,
+                                    const PerfPrediction& route) const {
     // VNAV flies a leg's speed constraint whatever the phase and its limits.
     if (const LegConstraints* constraint = legSpeedConstraint(plan, index);
         constraint && constraint->speed > 0) {
@@ -397,7 +398,6 @@ float PlanSpeedSchedule::speedOnLeg(std::size_t index, const PerfPrediction& rou
         (i <= index ? toFix : afterFix) += plan.legs[i].pathLength();
     }
     const PlanSpeedSchedule schedule = onLeg(index);
-    const auto altitude = static_cast<float>(plan.planned(index).heldAltitude());
     const auto along = static_cast<float>(toFix);
     if (perfInit.descentStarted || along > route[PerfPrediction::TodDistance]) {
         return schedule.descentSpeedAt(altitude, static_cast<float>(afterFix));

@@ -181,10 +181,10 @@ public:
     // On the way up to a new cruise level.
     float levelClimbSpeedAt(float altitude) const;
     float descentSpeedAt(float altitude, float distanceToGo) const override;
-    // The speed (kt indicated) VNAV commands on leg index: its phase's schedule at the leg's
-    // predicted altitude, the phase taken from where the leg ends against the route's predicted
-    // top of climb and top of descent.
-    float speedOnLeg(std::size_t index, const PerfPrediction& route) const;
+    // The speed (kt indicated) VNAV commands on leg index where it flies the leg at an altitude
+    // (ft): its phase's schedule there, the phase taken from where the leg ends against the
+    // route's predicted top of climb and top of descent.
+    float speedOnLeg(std::size_t index, float altitude, const PerfPrediction& route) const;
 
 private:
     // A cruise speed (kt) at altitude (ft), flown the margin below the speed limit under its

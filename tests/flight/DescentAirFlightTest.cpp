@@ -20,6 +20,7 @@
 #include "support/SweepDraws.h"
 #include "support/VnavCrew.h"
 #include "support/WindAloft.h"
+#include "support/WorstByAir.h"
 
 #include <algorithm>
 #include <array>
@@ -135,8 +136,28 @@ struct ToTopOfDescent {
     std::optional<double> flownPounds;
 };
 
+// The worst figures of the rows in one band of air temperature: the cruise left off the top of
+// descent (nm), a constraint missed (ft), and the time and fuel to the top off what was flown on
+// the rows with minutes of cruise before it.
+struct WorstDescentOfBand {
+    double topOfDescent = 0.0;
+    double constraint = 0.0;
+    double time = 0.0;
+    double fuel = 0.0;
+
+    void print() const {
+        std::printf("worst cruise left %.2f nm off the top of descent, constraint %.0f ft off, "
+                    "time %.1f %%, fuel %.1f %%\n",
+                    topOfDescent, constraint, 100.0 * time, 100.0 * fuel);
+    }
+};
+
 class DescentAirFlight : public CduFlight, public testing::WithParamInterface<DescentAirRow> {
 protected:
+    static void TearDownTestSuite() {
+        WorstByAir<WorstDescentOfBand>::ofSuite().print("descents in ");
+    }
+
     Fms& fms() { return *flight.aircraft().fms(); }
     double routeDistance() {
         return routePosition(activeFlightPlan, fms().position.latitude, fms().position.longitude,
@@ -194,6 +215,19 @@ protected:
         }
     }
 
+    void noteWorstByAir(double leftCruise) {
+        WorstDescentOfBand& worst =
+            WorstByAir<WorstDescentOfBand>::ofSuite().flownIn(GetParam().isaDeviation);
+        worst.topOfDescent = std::max(worst.topOfDescent, std::fabs(leftCruise));
+        worst.constraint = std::max(worst.constraint, worstMiss);
+        if (GetParam().cruiseToDescent && toTod.flownSeconds && toTod.flownPounds) {
+            worst.time =
+                std::max(worst.time, std::fabs(toTod.predictedSeconds / *toTod.flownSeconds - 1.0));
+            worst.fuel =
+                std::max(worst.fuel, std::fabs(toTod.predictedPounds / *toTod.flownPounds - 1.0));
+        }
+    }
+
     // The crossings as flown (" 19000B at 18950..."), and the worst miss into `worstMiss`.
     std::string crossings() {
         std::string text;
@@ -245,6 +279,7 @@ TEST_P(DescentAirFlight, ReshapesOnlyTheLegsAheadForTheAirAndTheCrewsSpeed) {
                 toTod.predictedSeconds, toTod.predictedPounds, toTod.flownSeconds.value_or(0.0),
                 toTod.flownPounds.value_or(0.0), crossedAt.c_str(),
                 flight.monitor.summary().c_str());
+    noteWorstByAir(leftCruise);
     EXPECT_TRUE(arrived) << "past the last constraint";
     EXPECT_LE(worstFallBack, kRoutePositionSlack);
     EXPECT_LE(todBehindAtStart, kRoutePositionSlack) << "the top of descent ahead of the aircraft";

@@ -23,6 +23,7 @@
 #include "support/TakeOff.h"
 #include "support/TypedRoute.h"
 #include "support/VnavCrew.h"
+#include "support/WorstByAir.h"
 
 #include <algorithm>
 #include <cmath>
@@ -540,12 +541,40 @@ struct TopOfClimbRead {
     double predicted = 0.0;
 };
 
+// The worst figures of the rows in one band of air temperature: the top of climb read once the
+// flaps were up off the one flown and the descent begun off the top of descent at the level-off
+// (nm), the climb past R's cap (ft), and DEST's time outside its minute off the time flown.
+struct WorstDepartureOfBand {
+    double topOfClimb = 0.0;
+    double topOfDescent = 0.0;
+    double pastTheCap = 0.0;
+    double destinationTime = 0.0;
+
+    void print() const {
+        std::printf("worst top of climb %.1f nm, top of descent %.2f nm, climb %.0f ft past the "
+                    "cap, DEST time %.1f %%\n",
+                    topOfClimb, topOfDescent, pastTheCap, 100.0 * destinationTime);
+    }
+};
+
 class DepartureInTheAir : public DepartureCrew,
                           public testing::WithParamInterface<DepartureAirRow> {
 protected:
     static constexpr double kTopOfClimbShare = 0.3;
     static constexpr double kTopOfClimbNm = 4.0;
     static constexpr double kTopOfClimbReadInterval = 60.0;
+
+    static void TearDownTestSuite() {
+        WorstByAir<WorstDepartureOfBand>::ofSuite().print("departures in ");
+    }
+    static void noteWorstByAir(double isaDeviation, const WorstDepartureOfBand& flown) {
+        WorstDepartureOfBand& worst =
+            WorstByAir<WorstDepartureOfBand>::ofSuite().flownIn(isaDeviation);
+        worst.topOfClimb = std::max(worst.topOfClimb, flown.topOfClimb);
+        worst.topOfDescent = std::max(worst.topOfDescent, flown.topOfDescent);
+        worst.pastTheCap = std::max(worst.pastTheCap, flown.pastTheCap);
+        worst.destinationTime = std::max(worst.destinationTime, flown.destinationTime);
+    }
 };
 
 TEST_P(DepartureInTheAir, FliesOneProfileToTheDestination) {
@@ -626,6 +655,10 @@ TEST_P(DepartureInTheAir, FliesOneProfileToTheDestination) {
                 air.name, highestBeforeR, tocReads.front().predicted, tocFlown, *todAtLevelOff,
                 *descentBegunAt, *destinationMinutes, flown, destinationOff,
                 flight.monitor.summary().c_str());
+    noteWorstByAir(air.isaDeviation,
+                   {std::fabs(tocReads.front().predicted - tocFlown),
+                    std::fabs(*descentBegunAt - *todAtLevelOff),
+                    std::max(highestBeforeR - kAtR, 0.0), destinationOff / flown});
     EXPECT_LE(highestBeforeR, kAtR + kLevelledFeet);
     for (const TopOfClimbRead& read : tocReads) {
         std::printf("  top of climb read %.1f nm before the end: %.1f predicted\n", read.at,

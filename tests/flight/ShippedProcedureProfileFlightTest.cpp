@@ -23,13 +23,13 @@
 #include "support/StandInPerformance.h"
 #include "support/SweepDraws.h"
 #include "support/VnavCrew.h"
+#include "support/WorstByAir.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -109,13 +109,20 @@ std::vector<ProcedureDraw> procedureDraws() {
 
 // The worst figures of the flights in one band of air temperature.
 struct WorstOfBand {
-    int flights = 0;
     double descentBegun = 0.0;
     double topAgain = 0.0;
     double climbPast = 0.0;
     double constraint = 0.0;
     double topOfClimbMoved = 0.0;
     double topOfClimbAtLevelOff = 0.0;
+
+    void print() const {
+        std::printf("worst descent begun %.2f nm off its top, a passed top counted %.2f nm again, "
+                    "climb %.0f ft past a cap, constraint %.0f ft off, top of climb moved %.2f nm "
+                    "in a frame and %.2f nm in the level-off's last two minutes\n",
+                    descentBegun, topAgain, climbPast, constraint, topOfClimbMoved,
+                    topOfClimbAtLevelOff);
+    }
 };
 
 // Knots the flight starts at, before the crew reads the speed commands.
@@ -148,22 +155,7 @@ protected:
         return flight.module.folder.path() / "Orvane/Nd/nd.sqlite";
     }
 
-    static std::map<int32_t, WorstOfBand>& worstByAir() {
-        static std::map<int32_t, WorstOfBand> worst;
-        return worst;
-    }
-    static void TearDownTestSuite() {
-        for (const auto& [band, worst] : worstByAir()) {
-            std::printf(
-                "procedures in air ISA%+d to ISA%+d, %d flights: worst descent begun "
-                "%.2f nm off its top, a passed top counted %.2f nm again, climb %.0f ft past a "
-                "cap, constraint %.0f ft off, top of climb moved %.2f nm in a frame and %.2f "
-                "nm in the level-off's last two minutes\n",
-                band, band + 9, worst.flights, worst.descentBegun, worst.topAgain, worst.climbPast,
-                worst.constraint, worst.topOfClimbMoved, worst.topOfClimbAtLevelOff);
-        }
-        worstByAir().clear();
-    }
+    static void TearDownTestSuite() { WorstByAir<WorstOfBand>::ofSuite().print("procedures in "); }
 
     // DEPARTURE from NAV INDEX: the runway of the transition, the departure, then ACTIVATE.
     void chooseDeparture(const ShippedProcedure& sid) {
@@ -383,8 +375,7 @@ TEST_P(ShippedProcedureProfile, IsFlownThroughItsConstraintsAndDescendsAtTheTopP
         flight.altitudeFeet(), figures.descentBegun.value_or(std::nan("")), tops.worstCount(),
         figures.constraint, figures.topOfClimbMoved, levelOffTop.worstMove(),
         figures.topOfClimbMovedAlongJoin, figures.flownBack, monitor.summary().c_str());
-    WorstOfBand& worst = worstByAir()[static_cast<int32_t>(std::floor(d.isaDeviation / 10.0)) * 10];
-    ++worst.flights;
+    WorstOfBand& worst = WorstByAir<WorstOfBand>::ofSuite().flownIn(d.isaDeviation);
     worst.descentBegun =
         std::max(worst.descentBegun, std::fabs(figures.descentBegun.value_or(0.0)));
     worst.climbPast =

@@ -25,6 +25,7 @@
 #include "support/TakeOff.h"
 #include "support/VnavCrew.h"
 #include "support/WindAloft.h"
+#include "support/WorstByAir.h"
 
 #include <algorithm>
 #include <cctype>
@@ -179,6 +180,7 @@ struct RouteFigures {
 // The worst figures of a group of flights: those with a new cruise level by the phase it was
 // given in (the level's own figures theirs alone), or those in one band of air temperature.
 struct WorstOfFlights {
+    // The flights with a new cruise level (WorstByAir counts a band's).
     int flights = 0;
     double topOfDescent = 0.0;
     double levelHeld = 0.0;
@@ -188,6 +190,13 @@ struct WorstOfFlights {
     double crossing = 0.0;
     double time = 0.0;
     double fuel = 0.0;
+
+    // The figures a band of air prints.
+    void print() const {
+        std::printf(
+            "worst top of descent %.2f nm, constraint %.0f ft, time %.1f %%, fuel %.1f %%\n",
+            topOfDescent, crossing, 100.0 * time, 100.0 * fuel);
+    }
 };
 
 // The flight asserts where VNAV starts down. The crossings and the predicted against flown time
@@ -201,19 +210,8 @@ protected:
         static std::map<CruisePhase, WorstOfFlights> worst;
         return worst;
     }
-    // The worst figures of the flights by the air's temperature, in bands of 10 deg C.
-    static std::map<int32_t, WorstOfFlights>& worstByAir() {
-        static std::map<int32_t, WorstOfFlights> worst;
-        return worst;
-    }
     static void TearDownTestSuite() {
-        for (const auto& [band, worst] : worstByAir()) {
-            std::printf("air ISA%+d to ISA%+d, %d flights: worst top of descent %.2f nm, "
-                        "constraint %.0f ft, time %.1f %%, fuel %.1f %%\n",
-                        band, band + 9, worst.flights, worst.topOfDescent, worst.crossing,
-                        100.0 * worst.time, 100.0 * worst.fuel);
-        }
-        worstByAir().clear();
+        WorstByAir<WorstOfFlights>::ofSuite().print("");
         for (const auto& [phase, worst] : cruiseChangeWorst()) {
             std::printf("new cruise level %s, %d flights: worst top of descent %.2f nm, "
                         "level held %.0f ft (never reached in %d), pages above it %.0f ft, "
@@ -592,9 +590,7 @@ protected:
     }
 
     void noteWorstByAir(int32_t isaDeviation) {
-        const auto band = static_cast<int32_t>(std::floor(isaDeviation / 10.0) * 10.0);
-        WorstOfFlights& worst = worstByAir()[band];
-        ++worst.flights;
+        WorstOfFlights& worst = WorstByAir<WorstOfFlights>::ofSuite().flownIn(isaDeviation);
         worst.topOfDescent = std::max(worst.topOfDescent, std::fabs(*pathDown - predictedTod));
         worst.crossing = std::max(worst.crossing, figures.worstCrossing);
         worst.time = std::max(worst.time, figures.worstTime);
@@ -1147,11 +1143,15 @@ std::vector<VnavRouteCase> cruiseRetypedRoutes(std::vector<int> draws = {}) {
 }
 
 // A new level in the climb, higher (draws 9 at idle and 24) and lower (draws 4 and 16) than the
-// one entered, and in the cruise higher (draws 12 and 36) and lower (draw 29 at idle). Priced as
-// level flight at the new level from the moment it was typed, the climb of draw 12 came out at
+// one entered, and in the cruise higher (draws 12, 36 and 76) and lower (draw 29 at idle). Priced
+// as level flight at the new level from the moment it was typed, the climb of draw 12 came out at
 // 132 lb for the 217 flown to the next fix, the descent of draw 29 at 29.5 % over the fuel flown.
+// Draw 76 climbs from FL340 to FL370 in an 80-kt wind: with the turns of the descent laid out for
+// VNAV's speed at a constraint's altitude taken at the far higher fix before it, the route ahead
+// changed length at every other prediction (the top of descent between 382 and 436 nm) and the
+// times predicted at the fixes to the top of descent were up to 36 % off the times flown.
 INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlight, VnavRouteFlight,
-                         testing::ValuesIn(cruiseRetypedRoutes({4, 9, 12, 16, 24, 29, 36})),
+                         testing::ValuesIn(cruiseRetypedRoutes({4, 9, 12, 16, 24, 29, 36, 76})),
                          caseName);
 
 // A lower level typed once the descent has begun, 2 nm past the top (draw 37 at idle from FL280

@@ -37,7 +37,9 @@ public:
         lead = radius * std::tan(toRadians(change / 2.0));
         return radius;
     }
-    double legSpeedCommand(const FlightPlan&, std::size_t) const override { return command; }
+    double legSpeedCommand(const FlightPlan&, std::size_t, double) const override {
+        return command;
+    }
     double presentWindSpeed() const override { return windSpeed; }
     double presentIsaDeviation() const override { return isaDeviation; }
     double presentTrueAirspeed() const override { return airspeed; }

@@ -167,7 +167,7 @@ TEST_F(SpeedScheduleRecord, AManualCruiseSpeedStaysWithinVmoAndMmo) {
 }
 
 // The speed VNAV commands on each leg of a route: the legs up to the top of climb climb, those
-// past the top of descent descend, those between cruise, each at its predicted altitude; a
+// past the top of descent descend, those between cruise, each at the altitude it is flown at; a
 // leg's speed constraint is flown whatever the phase.
 TEST_F(SpeedScheduleRecord, EachLegFliesItsPhasesSpeedAtItsAltitude) {
     perfInit.cruizeMode = 3;
@@ -195,13 +195,14 @@ TEST_F(SpeedScheduleRecord, EachLegFliesItsPhasesSpeedAtItsAltitude) {
                  {"cruising", 2, 280.0f},
                  {"descending into the approach", 3, 200.0f}};
     for (const auto& c : cases) {
-        EXPECT_FLOAT_EQ(schedule.speedOnLeg(c.index, route), c.speed) << c.leg;
+        EXPECT_FLOAT_EQ(schedule.speedOnLeg(c.index, static_cast<float>(altitudes[c.index]), route),
+                        c.speed)
+            << c.leg;
     }
     perfInit.descentStarted = true;
-    EXPECT_FLOAT_EQ(schedule.speedOnLeg(2, route), 280.0f)
+    EXPECT_FLOAT_EQ(schedule.speedOnLeg(2, 20000.0f, route), 280.0f)
         << "once descending, from the cruise's speed at the top of descent";
-    plan.legs[2].vnav.altitude = 17000;
-    EXPECT_FLOAT_EQ(schedule.speedOnLeg(2, route), 300.0f)
+    EXPECT_FLOAT_EQ(schedule.speedOnLeg(2, 17000.0f, route), 300.0f)
         << "3,000 ft down, the descent schedule 20 kt below VMO";
 }
 

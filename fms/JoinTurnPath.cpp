@@ -14,6 +14,45 @@ namespace tavi {
 
 namespace {
 
+// Degrees a second the autopilot takes a turn's bank back to wings level, about 7 s from LNAV's
+// 24.5 degrees.
+constexpr double kRollOutRate = 3.5;
+// From a bank steeper than its own the roll out takes longer: laid out at 3.5 deg/s, a join from
+// 67.5 degrees of bank was flown 2.29 nm outside; at 2 deg/s joins from 40-68 degrees were flown
+// within 0.3 nm, at 2.5 a join from 40 degrees was left to LNAV's law and flown 0.73 nm off.
+constexpr double kSteepRollOutRate = 2.0;
+// The acceleration of gravity in knots a second, for the rate of a banked turn.
+constexpr double kGravityKnotsPerSecond = 9.80665 * kSecondsPerHour / 1852.0;
+
+// The integral of tan over 0..bank, in radians: ln(1 / cos(bank)).
+double tanIntegral(double bankDegrees) {
+    return -std::log(std::cos(toRadians(bankDegrees)));
+}
+
+} // namespace
+
+double secondsRollingLevel(double bank) {
+    const double steep = std::max(0.0, std::fabs(bank) - kSteepestAutopilotBank);
+    return steep / kSteepRollOutRate + (std::fabs(bank) - steep) / kRollOutRate;
+}
+
+// As the bank comes off the turn rate g tan(bank) / V falls with it: at a steady roll rate p the
+// track turns on by g ln(1 / cos(bank)) / (V p) in all.
+double trackTurnedRollingLevel(double rightBank, double groundSpeed) {
+    const double bank = std::min(std::fabs(rightBank), 89.0);
+    if (groundSpeed <= 0.0 || bank <= 0.0) {
+        return 0.0;
+    }
+    const double shallow = std::min(bank, kSteepestAutopilotBank);
+    const double radians =
+        tanIntegral(shallow) / toRadians(kRollOutRate) +
+        (tanIntegral(bank) - tanIntegral(shallow)) / toRadians(kSteepRollOutRate);
+    const double turned = toDegrees(kGravityKnotsPerSecond * radians / groundSpeed);
+    return rightBank > 0.0 ? turned : -turned;
+}
+
+namespace {
+
 // Degrees: the intercepts tried in turn, LNAV's own first.
 constexpr std::array<double, 4> kJoinIntercepts{30.0, 45.0, 60.0, 90.0};
 // Degrees: the intercepts of a join from beside the path, LNAV's own first, then the shallower
@@ -34,11 +73,6 @@ constexpr double kFlyOnWithin = 0.001;
 // may begin, and the least straight left on it before the fix.
 constexpr double kFarthestCourseJoin = 15.0;
 constexpr double kLeastStraightOnCourse = 2.0;
-// Degrees a second the autopilot takes a turn's bank back to wings level, about 7 s from LNAV's
-// 24.5 degrees.
-constexpr double kRollOutRate = 3.5;
-// The acceleration of gravity in knots a second, for the rate of a banked turn.
-constexpr double kGravityKnotsPerSecond = 9.80665 * kSecondsPerHour / 1852.0;
 // The radius of a reversal's turns against the bank limit's at the speed of the moment: begun from
 // wings level and flown as the speed settles, turns of up to 200 degrees laid out at the limit
 // itself were flown up to 0.45 nm outside.
@@ -171,7 +205,7 @@ JoinPoint turnCentre(const JoinPoint& here, const JoinStart& start) {
 // against its turn.
 double rollOutDistance(const JoinStart& start) {
     const double against = start.right ? -start.rightBank : start.rightBank;
-    return std::max(0.0, against) / kRollOutRate * start.groundSpeed / kSecondsPerHour;
+    return secondsRollingLevel(std::max(0.0, against)) * start.groundSpeed / kSecondsPerHour;
 }
 
 // The aircraft once its wings are level from a bank against its turn, and the path it flies while
@@ -181,11 +215,9 @@ struct RolledLevel {
     std::vector<PathSegment> pieces;
 };
 
-// As the bank comes off at the roll-out rate the turn rate g tan(bank) / V falls with it: the
-// track turns on by g ln(1 / cos(bank)) / (V x roll rate) in all. Drawn straight on along the
-// track, the roll level from a hold's 27-degree turn left the aircraft 11 degrees round and
-// 0.12 nm beside the straight, and a DIRECT TO FF09L from the hold was flown 0.1 nm outside its
-// 170-degree turns.
+// Drawn straight on along the track, the roll level from a hold's 27-degree turn left the
+// aircraft 11 degrees round and 0.12 nm beside the straight, and a DIRECT TO FF09L from the hold
+// was flown 0.1 nm outside its 170-degree turns.
 RolledLevel rolledLevel(const JoinStart& start) {
     RolledLevel level{start, {}};
     level.start.rightBank = 0.0;
@@ -195,9 +227,7 @@ RolledLevel rolledLevel(const JoinStart& start) {
     }
     const JoinPoint here{start.latitude, start.longitude};
     const bool bankRight = start.rightBank > 0.0;
-    const double turned =
-        toDegrees(kGravityKnotsPerSecond * -std::log(std::cos(toRadians(start.rightBank))) /
-                  (start.groundSpeed * toRadians(kRollOutRate)));
+    const double turned = std::fabs(trackTurnedRollingLevel(start.rightBank, start.groundSpeed));
     JoinPoint end;
     if (turned < kLeastJoinTurn) {
         end = joinPointFrom(here, start.track, length);

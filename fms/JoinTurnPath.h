@@ -37,6 +37,15 @@ struct JoinStart {
     double rollIn = 0.0;
 };
 
+// Degrees: the steepest bank the autopilot flies itself; a steeper one is the crew's or the
+// aircraft's own, and the autopilot rolls out of it more slowly.
+inline constexpr double kSteepestAutopilotBank = 27.0;
+// Seconds the autopilot takes to roll the wings level from a bank (degrees, either side).
+double secondsRollingLevel(double bank);
+// Degrees the track turns on, right positive, while the autopilot rolls the wings level from a
+// bank (degrees, right wing down positive) at a ground speed (kt).
+double trackTurnedRollingLevel(double rightBank, double groundSpeed);
+
 // The path from the aircraft onto a straight piece of the leg's path: a turn the required way
 // onto a 30-degree intercept of the piece (a steeper one where the turn leaves no room for it),
 // the intercept, and the turn onto the piece, ending on it; the shortest of the two sides the

@@ -219,6 +219,11 @@ double LnavFrame::lawIntercept(const FlightPlanLeg& active) const {
     return onTurn ? kArcLawIntercept : kLawIntercept;
 }
 
+// Banked beyond the autopilot's own limit beside a straight, judged also by the track the aircraft
+// will have once its wings are level: engaged 67.5 degrees banked away from the path on a track
+// 14.7 degrees off its course, the roll out carried the aircraft 100 degrees further round, and
+// LNAV's law flew a 145-degree turn undrawn, 4.87 nm off. On a turn LNAV holds a bank, and within
+// its limit its law takes the bank off as it captures.
 std::optional<double> LnavFrame::offCourse(const FlightPlanLeg& active) const {
     if (!in.airborne || active.segmentIndex >= active.drawnPath().size()) {
         return std::nullopt;
@@ -232,7 +237,13 @@ std::optional<double> LnavFrame::offCourse(const FlightPlanLeg& active) const {
                                                        in.latitude, in.longitude);
         course = fromCentre + (piece.turnDirection == kSegmentRightArc ? 90.0 : -90.0);
     }
-    return std::fabs(normalize180(course - in.trueTrack));
+    const double offTrack = std::fabs(normalize180(course - in.trueTrack));
+    const double bank = context.presentRightBank();
+    if (piece.turnDirection != kSegmentStraight || std::fabs(bank) <= kSteepestAutopilotBank) {
+        return offTrack;
+    }
+    const double levelTrack = in.trueTrack + trackTurnedRollingLevel(bank, in.groundSpeed);
+    return std::max(offTrack, std::fabs(normalize180(course - levelTrack)));
 }
 
 // Engaged beside a turn 10-30 degrees off its course where no join reaches the straight after

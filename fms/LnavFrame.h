@@ -146,8 +146,10 @@ private:
     // The turn onto the path LNAV's own law would not fly: none on a track within its intercept
     // of the path's course.
     std::vector<PathSegment> offPathJoin(const FlightPlanLeg& active) const;
-    // Degrees between the aircraft's track and the course of the active leg's path under it,
-    // straight or arc; none past the path or on the ground.
+    // Degrees between the aircraft's track (beside a straight, banked steeper than the autopilot
+    // banks, the one it will have once its wings are level if that is further off) and the
+    // course of the active leg's path under it, straight or arc; none past the path or on the
+    // ground.
     std::optional<double> offCourse(const FlightPlanLeg& active) const;
     // Degrees: the steepest intercept LNAV's law flies back to the piece under the aircraft at,
     // gentler onto a turn than onto a straight. Only where offCourse finds the piece.

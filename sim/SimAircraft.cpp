@@ -84,7 +84,6 @@ double surfaceValue(uint32_t data) {
 }
 
 constexpr char kElevatorAxis[] = "AXIS_ELEVATOR_SET";
-constexpr char kAileronsAxis[] = "AXIS_AILERONS_SET";
 constexpr char kRudderAxis[] = "AXIS_RUDDER_SET";
 
 // The autopilot's targets: each event sets the token that shows it. With metric altitudes
@@ -155,11 +154,22 @@ void SimAircraft::applySimEvent(const std::string& name, uint32_t data) {
     // The pilot's axes move the surfaces as the set events of the same sign do.
     if (name == kElevatorAxis) {
         panel.setToken(kElevatorToken, -surfaceValue(data));
-    } else if (name == kAileronsAxis) {
+    } else if (name == kAileronsAxisEvent) {
         panel.setToken(kAileronToken, -surfaceValue(data));
     } else if (name == kRudderAxis) {
         panel.setToken(kRudderToken, surfaceValue(data));
     }
+}
+
+void SimAircraft::moveCrewWheel(uint32_t data) {
+    crewWheel = -surfaceValue(data);
+}
+
+void SimAircraft::holdAilerons(bool held) {
+    if (aileronsHeld && !held) {
+        panel.setToken(kAileronToken, crewWheel);
+    }
+    aileronsHeld = held;
 }
 
 void SimAircraft::applyKeyEvent(const KeyEvent& event) {

@@ -19,6 +19,7 @@ public:
     static constexpr double kFlapNotches[] = {0.0, 9.0, 18.0, 22.0, 45.0};
 
     static constexpr double kStandardSettingHpa = 1013.25;
+    static constexpr char kAileronsAxisEvent[] = "AXIS_AILERONS_SET";
 
     // The aircraft as a flight loads it: hydraulic reservoirs full, the altimeter at the standard
     // setting, the radios on their first channels.
@@ -35,6 +36,13 @@ public:
     // The flaps run towards the angle of the notch the handle was last moved to, at their
     // motors' rate.
     void moveFlaps(double seconds);
+    // The crew's wheel moved by the pilot's aileron key or axis event (its data, the negated
+    // position), whether or not a servo holds the ailerons at the time.
+    void moveCrewWheel(uint32_t data);
+    // Whether a client's servo holds the ailerons (it masks the pilot's aileron axis): the
+    // servo's set events move them past the wheel; once it lets go they return to where the
+    // wheel stands, as a servo declutched leaves the surface to the wheel.
+    void holdAilerons(bool held);
 
 private:
     // The radios' frequencies, course, ident audio and COM selection; false for another event.
@@ -59,6 +67,9 @@ private:
     Panel& panel;
     // The flap angle the handle was last moved to, until the flaps reach it.
     std::optional<double> flapTarget;
+    // The aileron position the crew's wheel gives: centred until the pilot moves it.
+    double crewWheel = 0.0;
+    bool aileronsHeld = false;
 };
 
 } // namespace tavi::sim

@@ -102,15 +102,11 @@ void SimConnectServer::pilotEvent(const std::string& simEventName, uint32_t data
         uint32_t eventId;
     };
     std::vector<Recipient> recipients;
-    bool masked = false;
     for (const auto& [groupId, group] : groups) {
         for (const auto& [eventId, maskable] : group.maskableEvents) {
-            const auto mapped = clientEvents.find(eventId);
-            if (mapped == clientEvents.end() || mapped->second != simEventName) {
-                continue;
+            if (mapsTo(eventId, simEventName)) {
+                recipients.push_back({group.priority, groupId, eventId});
             }
-            recipients.push_back({group.priority, groupId, eventId});
-            masked = masked || (maskable && group.priority >= kHighestMaskablePriority);
         }
     }
     std::stable_sort(
@@ -119,9 +115,26 @@ void SimConnectServer::pilotEvent(const std::string& simEventName, uint32_t data
     for (const Recipient& recipient : recipients) {
         queueEvent(recipient.groupId, recipient.eventId, data);
     }
-    if (!masked) {
+    if (!masks(simEventName)) {
         apply(simEventName, data);
     }
+}
+
+bool SimConnectServer::masks(const std::string& simEventName) const {
+    for (const auto& [groupId, group] : groups) {
+        for (const auto& [eventId, maskable] : group.maskableEvents) {
+            if (maskable && group.priority >= kHighestMaskablePriority &&
+                mapsTo(eventId, simEventName)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool SimConnectServer::mapsTo(uint32_t clientEventId, const std::string& simEventName) const {
+    const auto mapped = clientEvents.find(clientEventId);
+    return mapped != clientEvents.end() && mapped->second == simEventName;
 }
 
 void SimConnectServer::queueException(uint32_t exception, uint32_t sendId, uint32_t index) {

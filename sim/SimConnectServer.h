@@ -64,6 +64,9 @@ public:
     // priority; a maskable event in a group at the highest maskable priority or below it never
     // reaches the simulator.
     void pilotEvent(const std::string& simEventName, uint32_t data);
+    // A client's group masks the pilot's simulator event: it takes the event and keeps it from
+    // the simulator.
+    bool masks(const std::string& simEventName) const;
     void queueException(uint32_t exception, uint32_t sendId, uint32_t index);
     // Delivers every queued message; the number delivered.
     int pump();
@@ -114,6 +117,7 @@ private:
     };
 
     bool accepts(platform::SimConnectHandle handle) const;
+    bool mapsTo(uint32_t clientEventId, const std::string& simEventName) const;
     platform::HResult record(std::string call, bool ok = true);
     void queueMessage(std::vector<unsigned char> bytes);
     void queueEvent(uint32_t groupId, uint32_t eventId, uint32_t data);

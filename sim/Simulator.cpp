@@ -83,6 +83,7 @@ void Simulator::stepBy(double duration) {
     clock.publish(flight.state().latitude, flight.state().longitude);
     receivers.update(duration);
     host.fireTimers();
+    aircraft.holdAilerons(simConnect.masks(SimAircraft::kAileronsAxisEvent));
     panel.requireWrittenNamesRegistered();
     if (tickWatcher) {
         tickWatcher(duration);
@@ -196,6 +197,9 @@ void Simulator::readyToFly() {
 }
 
 void Simulator::pilotKeyEvent(uint32_t eventId, uint32_t value) {
+    if (eventId == kAileronSetEvent) {
+        aircraft.moveCrewWheel(value);
+    }
     panel.simulatorKeyEvent(eventId, value);
     applyKeyEvent({eventId, value});
 }
@@ -216,6 +220,9 @@ void Simulator::applyKeyEvent(const KeyEvent& event) {
 }
 
 void Simulator::pilotEvent(const std::string& simEventName, int32_t value) {
+    if (simEventName == SimAircraft::kAileronsAxisEvent) {
+        aircraft.moveCrewWheel(static_cast<uint32_t>(value));
+    }
     simConnect.pilotEvent(simEventName, static_cast<uint32_t>(value));
 }
 

@@ -67,6 +67,7 @@ void PatternPages::registerPages() {
     };
     hold.enter = [this] {
         editedHold = selectedLeg(fms).holding;
+        presentPositionHold = onFromLine(fms);
     };
 }
 
@@ -87,7 +88,15 @@ void PatternPages::followSequencing() {
     }
     // Sequencing keeps the plan's legs, so a line beyond the new active leg still designates
     // the leg being edited: it stays, where moving it back would put the edits on the leg before.
-    if (fms.activeFplPage().selectedLine > static_cast<int32_t>(selectedPlan(fms).activeLeg)) {
+    const auto active = static_cast<int32_t>(selectedPlan(fms).activeLeg);
+    if (fms.activeFplPage().selectedLine > active) {
+        return;
+    }
+    // A hold at the present position is made where the aircraft is, whatever leg it flies: its
+    // page stays, on the new FROM line. Sent back to ACTIVE FLT PLAN as the aircraft left a hold
+    // in the frame the page opened, the crew's HOLD keyword was gone and no hold was made.
+    if (page == cdu_page::kHoldingPattern && presentPositionHold) {
+        fms.activeFplPage().selectedLine = active;
         return;
     }
     fms.setPage(cdu_page::kActiveFlightPlan, 1);

@@ -30,7 +30,7 @@ public:
     // The page a pattern page leaves to.
     void showReturnPage();
     // LNAV moved on to the next leg: a pattern page whose leg has just been passed gives way to
-    // ACTIVE FLT PLAN.
+    // ACTIVE FLT PLAN; HOLDING PATTERN for a hold at the present position stays.
     void followSequencing();
 
     // The plan ACTIVE FLT PLAN shows, and the leg of its selected line: the temporary leg on
@@ -71,6 +71,8 @@ private:
     double holdSpeed() const;
 
     Fms& fms;
+    // HOLDING PATTERN was opened on the FROM line: a hold at the present position.
+    bool presentPositionHold = false;
 };
 
 } // namespace tavi

@@ -154,6 +154,28 @@ TEST_F(PresentPositionHoldFlight, ASecondHoldIsMadeWhereTheFirstWasLeft) {
     EXPECT_LT(flight.monitor.worstPathDistance(), 0.5) << "on the drawn racetrack";
 }
 
+// HOLDING PATTERN opened on the FROM line as LNAV comes to the fix: the hold is made where the
+// aircraft is, whatever leg it flies, so the page stays through the sequencing and ACTIVATE makes
+// it. Sent back to ACTIVE FLT PLAN as the aircraft left a hold in the frame the page opened, the
+// crew's HOLD keyword was gone and its ACTIVATE fell on PERF INIT.
+TEST_F(PresentPositionHoldFlight, HoldingPatternOpenedAsTheFixIsPassedStays) {
+    ASSERT_NO_FATAL_FAILURE(flyPastTheFirstFixOfARouteEast(kAltitude));
+    const FlightPlan& plan = activeFlightPlan;
+    const std::string fix = activeFix();
+    fly(10.0);
+    ASSERT_TRUE(flyUntil(600.0, [this] { return fms().lnavState()->distanceToGo < 3.0; }));
+    openHoldingPattern(cdu_key::kL1);
+    ASSERT_EQ(fms().currentPage, cdu_page::kHoldingPattern);
+    ASSERT_TRUE(flyUntil(120.0, [&] { return activeFix() != fix; })) << fix << " passed";
+    EXPECT_EQ(fms().currentPage, cdu_page::kHoldingPattern) << "the page stays";
+
+    lineKey(cdu_key::kR4);
+    ASSERT_EQ(activeFix(), "PPOS") << row(8);
+    EXPECT_EQ(plan.legs[plan.activeLeg].holding.active, 1);
+    fly(kLapSeconds);
+    EXPECT_LT(flight.monitor.worstPathDistance(), 0.5) << "on the drawn racetrack";
+}
+
 // EXIT HOLD and RESUME HOLD are the crew's changes of the hold flown, each counted by the plan as
 // the key is pressed: LNAV and the monitor learn of them in that frame, not at the next edit.
 TEST_F(PresentPositionHoldFlight, ExitAndResumeHoldAreTheCrewsChangesAsPressed) {

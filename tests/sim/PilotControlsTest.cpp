@@ -1,5 +1,6 @@
 #include "platform/host/HostServices.h"
 #include "platform/host/VirtualKeys.h"
+#include "platform/panel/KeyEvents.h"
 #include "platform/panel/PanelTokens.h"
 #include "sim/KeyBindings.h"
 #include "sim/SimVariables.h"
@@ -164,6 +165,31 @@ TEST_F(PilotKeys, TheJoysticksAxesMoveTheSurfacesAndThrustLevers) {
         EXPECT_DOUBLE_EQ(simulator.panel.storedNamedVariable(lever), kLeverStopDegrees);
         EXPECT_EQ(simulator.panel.storedNamedVariable(std::string(lever) + kLeverMovedSuffix), 1.0);
     }
+}
+
+// A client's servo holds the ailerons while its group masks the pilot's aileron axis; the wheel
+// moved meanwhile moves nothing. Once the servo lets go (the mask lifted) the ailerons stand where
+// the crew's wheel does: left where the servo put them, an autopilot that lost power rolled the
+// aircraft on to 52 degrees of bank.
+TEST_F(PilotKeys, AServoThatLetsGoLeavesTheAileronsToTheWheel) {
+    platform::SimConnectHandle handle = 0;
+    simulator.simConnect.open(&handle, "servo");
+    simulator.simConnect.mapClientEventToSimEvent(handle, 1, SimAircraft::kAileronsAxisEvent);
+    simulator.simConnect.addClientEventToNotificationGroup(handle, 0, 1, true);
+    simulator.simConnect.setNotificationGroupPriority(handle, 0,
+                                                      SimConnectServer::kHighestMaskablePriority);
+    simulator.step();
+    simulator.panel.sendKeyEvent(kAileronSetEvent, static_cast<uint32_t>(-8000));
+    simulator.pilotEvent(SimAircraft::kAileronsAxisEvent, -2000);
+    simulator.step();
+    EXPECT_DOUBLE_EQ(simulator.panel.token(kAileronToken), 8000.0) << "the servo holds them";
+
+    simulator.simConnect.setNotificationGroupPriority(handle, 0, 1);
+    simulator.step();
+    EXPECT_DOUBLE_EQ(simulator.panel.token(kAileronToken), 2000.0) << "where the wheel stands";
+    simulator.pilotKeyEvent(kAileronSetEvent, 0);
+    simulator.step();
+    EXPECT_DOUBLE_EQ(simulator.panel.token(kAileronToken), 0.0) << "the wheel centred";
 }
 
 // The README's key table is the stand-in's table of key bindings, row for row.

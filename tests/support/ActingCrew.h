@@ -929,12 +929,7 @@ protected:
         flight.fly(1.0, [this] { pilot(); });
         flight.pressAutopilotEngage();
         flight.pressKey(kAltitudeHoldEvent);
-        const LnavState& path = *fms().lnavState();
-        const double toward = path.crossTrackError < 0.0 ? 45.0 : -45.0;
-        flight.setHeadingBug(
-            static_cast<int32_t>(std::lround(normalize360(path.desiredTrackMagnetic + toward))));
-        flight.pressKey(kHeadingModeEvent);
-        flight.pressKey(kNavModeEvent);
+        headTowardsThePathAndPressNav();
         EXPECT_TRUE(navJoinsOrIsTold(600.0)) << "LNAV joined again after the power loss";
         restartCount();
     }

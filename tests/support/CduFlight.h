@@ -7,6 +7,8 @@
 #include "cdu/records/ArrivalPage.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "fms/LnavState.h"
+#include "platform/Angles.h"
 #include "platform/host/VirtualKeys.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/CduInitialisation.h"
@@ -155,6 +157,16 @@ protected:
         flight.pressAutopilotEngage();
         flight.pressKey(kAltitudeHoldEvent);
         flight.fd().selectNavigationSource(1, true);
+        flight.pressKey(kNavModeEvent);
+    }
+    // The heading bug 45 degrees towards the active leg's path from its desired track, as the
+    // PFD shows them, HDG and then NAV: the crew's way back onto the path.
+    void headTowardsThePathAndPressNav() {
+        const LnavState& path = *fms().lnavState();
+        const double toward = path.crossTrackError < 0.0 ? 45.0 : -45.0;
+        flight.setHeadingBug(
+            static_cast<int32_t>(std::lround(normalize360(path.desiredTrackMagnetic + toward))));
+        flight.pressKey(kHeadingModeEvent);
         flight.pressKey(kNavModeEvent);
     }
     std::string row(int32_t index) {

@@ -1142,16 +1142,16 @@ std::vector<VnavRouteCase> cruiseRetypedRoutes(std::vector<int> draws = {}) {
     return cases;
 }
 
-// A new level in the climb, higher (draws 9 at idle and 24) and lower (draws 4 and 16) than the
-// one entered, and in the cruise higher (draws 12, 36 and 76) and lower (draw 29 at idle). Priced
-// as level flight at the new level from the moment it was typed, the climb of draw 12 came out at
-// 132 lb for the 217 flown to the next fix, the descent of draw 29 at 29.5 % over the fuel flown.
-// Draw 76 climbs from FL340 to FL370 in an 80-kt wind: with the turns of the descent laid out for
-// VNAV's speed at a constraint's altitude taken at the far higher fix before it, the route ahead
-// changed length at every other prediction (the top of descent between 382 and 436 nm) and the
-// times predicted at the fixes to the top of descent were up to 36 % off the times flown.
+// A new level in the climb, higher (draws 9 at idle, 24 and 93 at idle) and lower (draws 4 and 16)
+// than the one entered, and in the cruise higher (draws 12 and 36) and lower (draw 29 at idle).
+// Priced as level flight at the new level from the moment it was typed, the climb of draw 12 came
+// out at 132 lb for the 217 flown to the next fix, the descent of draw 29 at 29.5 % over the fuel
+// flown. Draw 93 is given FL370 in the climb to FL330 in a 73-kt wind: with the turns of the
+// descent laid out for VNAV's speed at a constraint's altitude taken at the far higher fix before
+// it, the route ahead changed length at every other prediction and the times predicted at the fixes
+// to the top of descent were up to 34 % off the times flown.
 INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlight, VnavRouteFlight,
-                         testing::ValuesIn(cruiseRetypedRoutes({4, 9, 12, 16, 24, 29, 36, 76})),
+                         testing::ValuesIn(cruiseRetypedRoutes({4, 9, 12, 16, 24, 29, 36, 93})),
                          caseName);
 
 // A lower level typed once the descent has begun, 2 nm past the top (draw 37 at idle from FL280

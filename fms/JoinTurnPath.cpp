@@ -82,6 +82,10 @@ constexpr double kReversalRadiusShare = 1.1;
 // for an intercept; the catch-up turn's length is found by halving its bounds this many times.
 constexpr double kCatchUpRoom = 0.95;
 constexpr int kCatchUpSteps = 30;
+// A join catching up a turn from so close outside it that the catch-up turn itself would carry the
+// aircraft across the straight's line turns onto that line in one turn, down to this share of the
+// catch-up turn's radius, which stays wider than LNAV's tightest turn.
+constexpr double kTightestOneTurnShare = 0.95;
 
 struct JoinPoint {
     double latitude = 0.0;
@@ -412,6 +416,46 @@ std::optional<double> oneTurnOntoLine(const PlanePoint& here, double track, bool
     return radius > 0.0 ? std::optional<double>(radius) : std::nullopt;
 }
 
+// From the aircraft after its roll-in, the one turn `share` of the catch-up turn's radius that ends
+// on the straight's line, and on along that line to the straight where the turn ends before it:
+// NAV pressed 0.18 nm outside a 53-degree turn's lead at FL280, 14 degrees behind it, the catch-up
+// turn crossed the line after it by 0.03 nm, no join was drawn and the leg after the turn, laid
+// out from the aircraft for the fastest speed it may be flown at, made the route 6.3 nm longer.
+// None where that turn is tighter than the catch-up turn allows, or ends past the straight.
+std::vector<PathSegment> oneTurnOntoStraight(const JoinStart& level, double share,
+                                             double tightRadius, const PathSegment& straight) {
+    if (share < kTightestOneTurnShare) {
+        return {};
+    }
+    const double radius = share * tightRadius;
+    const JoinPoint origin{level.latitude, level.longitude};
+    const JoinPoint lineStart{straight.startLatitude, straight.startLongitude};
+    const PlanePoint rolled = planeFrom(PlanePoint{}, level.track, level.rollIn);
+    const PlanePoint onLine = onPlane(origin, lineStart);
+    const PlanePoint lineEnd = onPlane(origin, {straight.endLatitude, straight.endLongitude});
+    const double course =
+        toDegrees(std::atan2(lineEnd.east - onLine.east, lineEnd.north - onLine.north));
+    const double side = level.right ? 90.0 : -90.0;
+    const PlanePoint centre = planeFrom(rolled, level.track + side, radius);
+    const PlanePoint touch = planeFrom(centre, course - side, radius);
+    const double along = (touch.east - onLine.east) * std::sin(toRadians(course)) +
+                         (touch.north - onLine.north) * std::cos(toRadians(course));
+    if (along > straight.length()) {
+        return {};
+    }
+    const JoinPoint rollEnd = offPlane(origin, rolled);
+    const JoinPoint touchPoint = offPlane(origin, touch);
+    std::vector<PathSegment> pieces;
+    if (level.rollIn > kLeastJoinStraight) {
+        pieces.push_back(joinStraight(origin, rollEnd));
+    }
+    pieces.push_back(joinArc(rollEnd, touchPoint, offPlane(origin, centre), radius, level.right));
+    if (along < -kLeastJoinStraight) {
+        pieces.push_back(joinStraight(touchPoint, lineStart));
+    }
+    return pieces;
+}
+
 // The catch-up turn from the aircraft, begun after its roll-in, and the join on from where the
 // rest of the turn onto the straight's course takes the drawn radius with room for an intercept.
 std::vector<PathSegment> catchUpFrom(const JoinStart& level, double tightRadius,
@@ -435,8 +479,11 @@ std::vector<PathSegment> catchUpFrom(const JoinStart& level, double tightRadius,
     };
     const double wanted = level.radius / kCatchUpRoom;
     const double whole = std::fabs(normalize180(course - level.track));
-    if (restRadius(0.0) >= wanted || restRadius(whole - kLeastJoinTurn) < wanted) {
+    if (restRadius(0.0) >= wanted) {
         return {};
+    }
+    if (restRadius(whole - kLeastJoinTurn) < wanted) {
+        return oneTurnOntoStraight(level, restRadius(0.0) / tightRadius, tightRadius, straight);
     }
     double low = 0.0;
     double high = whole - kLeastJoinTurn;

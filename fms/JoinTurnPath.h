@@ -64,8 +64,10 @@ std::vector<PathSegment> joinFromAside(const JoinStart& start, const PathSegment
 // The same from an aircraft behind a turn drawn at start.radius that ends on the straight: a
 // turn of `tightRadius` the shorter way, after the roll-in, until the rest of the turn onto the
 // straight's course can be drawn at start.radius, then that join. The aircraft comes back beside
-// the turn it fell behind instead of turning on its own circle outside it. Where it cannot, or
-// `tightRadius` is no tighter, joinFromAside.
+// the turn it fell behind instead of turning on its own circle outside it. So close outside that
+// turn that the `tightRadius` turn would cross the straight's line, the one turn onto that line,
+// down to a twentieth tighter, and on along it to the straight. Where it cannot, or `tightRadius`
+// is no tighter, joinFromAside.
 std::vector<PathSegment> catchUpJoin(const JoinStart& start, double tightRadius,
                                      const PathSegment& straight);
 

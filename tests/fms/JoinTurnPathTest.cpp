@@ -212,6 +212,69 @@ TEST(JoinFromAside, BankedAgainstItsFirstTurnRollsLevelFirst) {
     }
 }
 
+// An aircraft outside a turn that ends on the straight, so near its line that a turn at the
+// catch-up radius (3.19 nm) carries it 0.03 nm across: NAV pressed at FL280, 318 kt, 14 degrees
+// behind a 53-degree turn, 1.44 nm beside the line 4.7 nm before the straight. The join turns onto
+// the line in one turn a little wider than LNAV's tightest, then runs on along it to the straight
+// where the turn ends before it; no longer than the way straight to where it ends by more than the
+// turn's corner. Either way round, and with the turn ending on the straight itself.
+TEST(CatchUpJoin, FromCloseOutsideATurnTurnsOnceOntoTheLine) {
+    struct Row {
+        const char* name;
+        // Nautical miles up the straight from its start, and right of it.
+        double along;
+        double beside;
+        // Degrees right of the straight's course (000).
+        double track;
+    };
+    const Row rows[] = {
+        {"right, before the straight", -4.7, 1.44, -52.0},
+        {"left, before the straight", -4.7, -1.44, 52.0},
+        {"right, onto the straight", -1.0, 1.44, -52.0},
+    };
+    constexpr double kTightRadius = 3.191;
+    const PathSegment straight = northboundStraight();
+    for (const Row& row : rows) {
+        JoinStart start;
+        double latitude = 0.0;
+        double longitude = 0.0;
+        GcNav(straight.startLatitude, straight.startLongitude)
+            .destination(row.along < 0.0 ? 180.0 : 0.0, std::fabs(row.along), latitude, longitude);
+        GcNav(latitude, longitude).destination(90.0, row.beside, start.latitude, start.longitude);
+        start.track = normalize360(row.track);
+        start.radius = 6.296;
+        start.groundSpeed = 318.0;
+        start.rollIn = 0.31;
+        const std::vector<PathSegment> join = catchUpJoin(start, kTightRadius, straight);
+        ASSERT_FALSE(join.empty()) << row.name;
+        EXPECT_LT(apart(join.front().startLatitude, join.front().startLongitude, start.latitude,
+                        start.longitude),
+                  1e-6)
+            << row.name;
+        EXPECT_EQ(test::firstBreakInPath(join), std::nullopt) << row.name;
+        for (const PathSegment& piece : join) {
+            if (piece.turnDirection != kSegmentStraight) {
+                EXPECT_EQ(piece.turnDirection, row.track < 0.0 ? kSegmentRightArc : kSegmentLeftArc)
+                    << row.name;
+                EXPECT_GT(piece.radius, 0.95 * kTightRadius - 1e-9) << row.name;
+                EXPECT_LE(piece.radius, kTightRadius) << row.name;
+            }
+        }
+        const PathSegment& last = join.back();
+        double crossTrack = 0.0;
+        double along = 0.0;
+        GcNav::crossTrackBetween(straight.startLatitude, straight.startLongitude,
+                                 straight.endLatitude, straight.endLongitude, last.endLatitude,
+                                 last.endLongitude, crossTrack, along);
+        EXPECT_LT(std::fabs(crossTrack), 0.01) << row.name;
+        EXPECT_GT(along, -0.01) << row.name;
+        EXPECT_NEAR(normalize180(test::pieceCourse(last, true)), 0.0, 0.5) << row.name;
+        EXPECT_LT(piecesLength(join),
+                  apart(start.latitude, start.longitude, last.endLatitude, last.endLongitude) + 0.5)
+            << row.name;
+    }
+}
+
 // Fixes all round the aircraft, near and far, turned to either way at three radii: the path starts
 // at the aircraft on its track, runs on smoothly, turns only the way given at the radius, and
 // ends on the course to the fix; a fix inside the turn's circle is flown on past until a mile of

@@ -474,8 +474,9 @@ private:
     // part of that turn drawn past the fix.
     std::optional<PathSegment> activeTurnPastFix() const;
     // The next leg, laid out for the legs ahead, moved the part of the active leg's turn out past
-    // the fix: it is laid out again as it was drawn (`drawn`, the leg before the layout).
-    void keepTurnPastFix(const PathSegment& pastFix, const FlightPlanLeg& drawn,
+    // the fix (`pastFix`, none where the turn ended at the fix), drew it where there was none or
+    // dropped it: it is laid out again as it was drawn (`drawn`, the leg before the layout).
+    void keepTurnPastFix(const std::optional<PathSegment>& pastFix, const FlightPlanLeg& drawn,
                          const FlightPlanContext& context);
     // The turn out of the active leg, laid out anew for a faster speed, goes on from the aircraft
     // on the path drawn before (`drawn`, the leg as it was), and the paths are laid out again.

@@ -661,10 +661,10 @@ bool FlightPlan::followSelectedSpeed(const FlightPlanContext& context) {
 
 void FlightPlan::layOutForFlownSpeeds(const FlightPlanContext& context, PlanChangeReason reason) {
     const ChangeScope scope(*this, reason);
-    const std::optional<PathSegment> pastFix =
-        activePathKept() ? activeTurnPastFix() : std::nullopt;
-    const std::optional<FlightPlanLeg> nextDrawn =
-        pastFix ? std::optional(legs[activeLeg + 1]) : std::nullopt;
+    const std::optional<PathSegment> pastFix = activeTurnPastFix();
+    const std::optional<FlightPlanLeg> nextDrawn = activePathKept() && activeLeg + 1 < legs.size()
+                                                       ? std::optional(legs[activeLeg + 1])
+                                                       : std::nullopt;
     std::vector<double> before;
     for (std::size_t i = 0; i < legs.size(); ++i) {
         before.push_back(legs[i].speed);
@@ -689,7 +689,7 @@ void FlightPlan::layOutForFlownSpeeds(const FlightPlanContext& context, PlanChan
         turnOnFromAircraft(*drawnBefore, context);
     }
     if (nextDrawn) {
-        keepTurnPastFix(*pastFix, *nextDrawn, context);
+        keepTurnPastFix(pastFix, *nextDrawn, context);
     }
     // The route's length changes with the leg's start: counted with the old one, the miles VNAV
     // had left to fly grew by 2.95 nm in a frame and its pointer jumped 155 ft.
@@ -751,17 +751,19 @@ std::optional<PathSegment> FlightPlan::activeTurnPastFix() const {
 // The next leg's path begins with the rest of the turn the aircraft flies out of the active leg,
 // and how far that turn runs past the fix hangs on the next leg's own turn out: laid out again
 // for a new speed ahead, the part past the fix of a turn of 7.7 nm in a 90-kt wind moved 0.91 nm
-// under the aircraft with no action of the crew's. Where it would move, the next leg keeps its
-// layout until the crew changes the plan or the active fix is passed.
-void FlightPlan::keepTurnPastFix(const PathSegment& pastFix, const FlightPlanLeg& drawn,
-                                 const FlightPlanContext& context) {
+// under the aircraft with no action of the crew's. Whether it runs past the fix at all hangs on
+// it too: a turn out of 9.55 nm aimed at the next fix ended at the active one, and the S a
+// faster speed ahead drew instead carried it on 9.7 nm past it. Where it would move, come or go,
+// the next leg keeps its layout until the crew changes the plan or the active fix is passed.
+void FlightPlan::keepTurnPastFix(const std::optional<PathSegment>& pastFix,
+                                 const FlightPlanLeg& drawn, const FlightPlanContext& context) {
     const std::optional<PathSegment> now = activeTurnPastFix();
     const auto samePlace = [](const PathSegment& a, const PathSegment& b) {
         return a.startLatitude == b.startLatitude && a.startLongitude == b.startLongitude &&
                a.endLatitude == b.endLatitude && a.endLongitude == b.endLongitude &&
                a.radius == b.radius;
     };
-    if (now && samePlace(*now, pastFix)) {
+    if (now.has_value() == pastFix.has_value() && (!now || samePlace(*now, *pastFix))) {
         return;
     }
     legs[activeLeg + 1] = drawn;

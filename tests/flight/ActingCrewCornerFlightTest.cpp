@@ -105,10 +105,12 @@ std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
 // that ends the active leg, past its centre: measured by the angle round it, the aircraft leapt
 // 23.4 nm along the route and VNAV began the descent 16.7 nm before its top (20265488); 18 nm
 // beside the leg's end in 71 kt as LNAV stepped past its last piece, measured for that frame on
-// LNAV's straight line, 6.2 nm ahead, 4.0 nm before its top (20265378).
+// LNAV's straight line, 6.2 nm ahead, 4.0 nm before its top (20265378). At FL280 in 67 kt, the
+// legs ahead laid out again drew the active leg's turn of 9.55 nm on 9.7 nm past its fix into an
+// S where it had ended at the fix, and the aircraft was flown 1.9 nm off (20265580).
 const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u, 20265157u,
                                              20265111u, 20265141u, 20265237u, 20265186u, 20265359u,
-                                             20265522u, 20265488u, 20265378u};
+                                             20265522u, 20265488u, 20265378u, 20265580u};
 
 // The sanitized flights leave them to the route crews' tables, which fly the same code.
 std::vector<unsigned> highCornerEveryRunSeeds() {

@@ -569,6 +569,31 @@ TEST(FlightPlanRecalculationTest, TheActiveLegsTurnOutKeepsItsRadiusPastTheFix) 
         << "the turn at Q drawn for the new speed";
 }
 
+// The active leg's turn of 130 degrees right at P, drawn for the 340 kt flown, ends at the fix
+// where the path aims from it at Q, 3 nm on, for VNAV's 240 kt. VNAV's speed ahead raised to
+// 340 kt widens the turns ahead, and laid out anew the path to Q would carry the turn at P on past
+// the fix before turning back the other way for Q: a part of the active leg's turn out past the
+// fix where there was none. The leg to Q keeps its layout: at FL280 an S drawn so 9.7 nm past the
+// fix under the aircraft was flown 1.9 nm off.
+TEST(FlightPlanRecalculationTest, LegsAheadLaidOutAgainDrawNoTurnPastTheActiveFix) {
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    context.airspeed = 340.0;
+    FlightPlan plan = laidOutThroughPQR(context, 220.0, 3.0, 70.0);
+    const std::vector<PathSegment> active = plan.legs[0].drawnPath();
+    const std::vector<PathSegment> toQ = plan.legs[1].drawnPath();
+    ASSERT_TRUE(!active.empty() && !toQ.empty());
+    ASSERT_EQ(active.back().turnDirection, kSegmentRightArc);
+    ASSERT_EQ(toQ.front().turnDirection, kSegmentStraight) << "the turn at P ends at the fix";
+    const double speedAhead = plan.legs[2].speed;
+
+    context.command = 340.0;
+    ASSERT_TRUE(plan.followFlownSpeeds(context));
+    ASSERT_EQ(plan.lastChange().reason, PlanChangeReason::LegsAhead);
+    EXPECT_TRUE(samePieces(plan.legs[0].drawnPath(), active)) << "the active leg as drawn";
+    EXPECT_TRUE(samePieces(plan.legs[1].drawnPath(), toQ)) << "no turn drawn on past P";
+    EXPECT_GT(plan.legs[2].speed, speedAhead + 50.0) << "the leg to R laid out for the new speed";
+}
+
 // A turn at P too large to fly by whole runs on past the fix into the short leg to Q, and how far
 // it runs there hangs on that leg's own turn at Q. VNAV's speed ahead raised from 240 to 300 kt
 // lays the legs ahead out again: the part of the active leg's turn past P stays as drawn, the leg

@@ -419,10 +419,14 @@ struct TimesAheadRead {
 // destination. The times read in the climb are those then flown, within 5 % besides the minute
 // shown: to the top of descent where VNAV begins the descent, to the destination overhead it. With
 // the climb's predictions ending at T below the cruise, DEST's and DESCENT's times were up to 17 %
-// off.
+// off. A top of descent passed in the climb is one the crew read ahead: taking over at the cruise
+// without it, the VNAV crew never began the descent and timed a flight over the destination at
+// the cruise altitude against the descent's time.
 TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
     constexpr double kReadInterval = 60.0;
     constexpr double kTimeTolerance = 0.05;
+    // 2 nm out the descent's 3-degree path lies 640 ft above the destination.
+    constexpr double kDescendedFeet = 1000.0;
     const int32_t cruise = GetParam();
     useStandInPerformance();
     ASSERT_NO_FATAL_FAILURE(takeOffOnTheDeparture(cruise));
@@ -453,7 +457,13 @@ TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
     };
     const bool arrived = flyToTheDestination(overhead, [&] {
         const double now = flight.simulator().simulatorSeconds();
-        levelled = levelled || flight.altitudeFeet() >= cruise - kLevelledFeet;
+        if (!levelled && flight.altitudeFeet() >= cruise - kLevelledFeet) {
+            levelled = true;
+            // Each time read in the climb had the top of descent's time ahead.
+            if (!reads.empty()) {
+                cruiseCrew.takeOverTopOfDescentSeenAhead();
+            }
+        }
         if (levelled) {
             cruiseCrew.fly();
         } else {
@@ -471,7 +481,12 @@ TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
         << "stopped at " << fms().routeDistanceFlown() << " nm, " << flight.altitudeFeet()
         << " ft; " << flight.monitor.summary();
     ASSERT_FALSE(reads.empty());
-    std::printf("SID ALPHA1 FL100 at R, cruise %d, read in the climb against flown (s):\n", cruise);
+    const double destinationHeight =
+        flight.altitudeFeet() - static_cast<double>(activeFlightPlan.dest.elevation);
+    std::printf("SID ALPHA1 FL100 at R, cruise %d, %.0f ft above the destination 2 nm out, read "
+                "in the climb against flown (s):\n",
+                cruise, destinationHeight);
+    EXPECT_LT(destinationHeight, kDescendedFeet) << "the times flown are those of the descent";
     std::printf("  read at   DEST min / flown (out)   T/D min / flown (out)   DESCENT min (out)\n");
     for (const TimesAheadRead& r : reads) {
         const double toDestination = *overhead - r.readAt;
@@ -496,9 +511,9 @@ INSTANTIATE_TEST_SUITE_P(Cruise, DepartureClimbConstraint,
                          });
 
 // In the wide tables: FL350, where the climb on the crew's levers ends at the top of descent,
-// predicted there at 33,600 ft and flown there at 33,700 ft, 146.9 nm from the origin. The
-// destination's time read in the climb lies 65 s past the minute it is reached in, 5.7 % of the
-// time left at the last reads.
+// predicted there at 33,600 ft and flown there at 33,700 ft, 146.9 nm from the origin; the crew
+// levels at FL350 and descends from it 9 nm on, 1,241 s from the top of descent to the
+// destination for the 20 minutes read there.
 INSTANTIATE_TEST_SUITE_P(WideCruise, DepartureClimbConstraint,
                          testing::ValuesIn(wideTableRows(std::vector{35000})),
                          [](const testing::TestParamInfo<int32_t>& info) {

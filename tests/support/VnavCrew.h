@@ -129,6 +129,10 @@ public:
     // Past the top of descent (PROGRESS 2 shows it PAST).
     bool pastTopOfDescent() const { return descending; }
 
+    // The crew this one takes over from read the top of descent ahead on PROGRESS 2: shown PAST
+    // from the first reading on, it was passed, and the descent begins.
+    void takeOverTopOfDescentSeenAhead() { todSeen = true; }
+
     // The crew flies this many knots over the command it reads (under it where negative).
     void flyOverTheCommand(double knots) { overCommand = knots; }
 

@@ -79,6 +79,7 @@ void LegPathBuilder::buildUntil(Progress& progress, std::size_t end) {
     const bool fromTheFirstLeg = progress.next == 0;
     if (fromTheFirstLeg) {
         progress = Progress{};
+        recordActiveLegDrawn();
         for (FlightPlanLeg& leg : legs) {
             leg.path.clear();
             leg.pathLaidOut();
@@ -171,6 +172,15 @@ void LegPathBuilder::layOutStartTurns() {
         // Most plans have no leg begun at the aircraft, and need no room for its turn.
         startTurns.resize(legs.size());
         startTurns[k] = std::move(turn);
+    }
+}
+
+void LegPathBuilder::recordActiveLegDrawn() {
+    activeDrawn.clear();
+    activeFlying = 0;
+    if (plan.activeLeg < legs.size()) {
+        activeDrawn = legs[plan.activeLeg].path;
+        activeFlying = legs[plan.activeLeg].segmentIndex;
     }
 }
 

@@ -199,6 +199,10 @@ private:
     // out, `out`, on a circle touching the next leg's course. None where that turn passes the fix
     // farther than the longest lead of a turn at its radius, or either turn goes round a loop.
     bool crossIntoTurnOut(std::size_t k, Turn& in, Turn& out) const;
+    // Leaving leg k's turn in `arc` at `leave` would carry on the turn the aircraft has already
+    // rolled out of past where it ends as drawn: the active leg's turn in, drawn on the same
+    // circle before this layout and left behind by LNAV, or drawn wholly on the leg before.
+    bool reshapesFlownTurnIn(std::size_t k, const PathSegment& arc, const LatLon& leave) const;
     // Leg k's turn in `in`, cut short or carried on round its circle, and the pieces appended to
     // `aimed` from there by the shortest way on to fix f, the wings rolled over on a straight of
     // `rollIn` nm between turns either way; where the straight to the fix starts.
@@ -230,6 +234,8 @@ private:
     // Leg k's turn from the aircraft; none where it begins without one.
     const StartTurn* startTurnOf(std::size_t k) const;
     void layOutStartTurns();
+    // Takes the active leg's path as drawn, and the piece LNAV flies, before it is laid out again.
+    void recordActiveLegDrawn();
     std::optional<JoinStart> courseJoinFromFixBefore(std::size_t k) const;
     // The radius of the turns that take the path back onto leg k from beside it, where the turn
     // onto it ended or the leg before's path left off: they carry on that turn.
@@ -246,6 +252,10 @@ private:
     std::vector<FlightPlanLeg>& legs;
     // Each leg's turn from the aircraft, where it begins there with one; empty where no leg does.
     std::vector<std::optional<StartTurn>> startTurns;
+    // The active leg's path as drawn before a layout from the first leg, and the piece of it
+    // LNAV flies: the pieces behind that one have been flown.
+    std::vector<PathSegment> activeDrawn;
+    std::size_t activeFlying = 0;
 };
 
 // Appends straight pieces from A to E of at most maxLength nm each, along the great circle or

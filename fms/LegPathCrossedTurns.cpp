@@ -124,6 +124,10 @@ bool LegPathBuilder::crossIntoTurnOut(std::size_t k, Turn& in, Turn& out) const 
     if (!crossing) {
         return false;
     }
+    const LatLon leave = plane.toEarth(crossing->leave);
+    if (reshapesFlownTurnIn(k, arc, leave)) {
+        return false;
+    }
     const PlaneVector firstStart = plane.toPlane(arc.startLatitude, arc.startLongitude);
     const double firstSweep = sweepBetween(first, firstStart, crossing->leave);
     const double secondSweep = sweepBetween(second, crossing->reach, onward * touch);
@@ -148,7 +152,6 @@ bool LegPathBuilder::crossIntoTurnOut(std::size_t k, Turn& in, Turn& out) const 
         kLongestLeadInRadii * radius) {
         return false;
     }
-    const LatLon leave = plane.toEarth(crossing->leave);
     in.afterFix = arcPiece(arc.startLatitude, arc.startLongitude, leave.latitude, leave.longitude,
                            arc.centreLatitude, arc.centreLongitude, arc.radius, first.right);
     in.afterFix.buildArc(false);
@@ -157,6 +160,38 @@ bool LegPathBuilder::crossIntoTurnOut(std::size_t k, Turn& in, Turn& out) const 
     crossed.lead = GcNav::distanceBetween(reach.latitude, reach.longitude, f.latitude, f.longitude);
     out = crossed;
     return true;
+}
+
+// A crew deleting the fix after the active one turned the turn there the other way, and the S
+// drawn for it carried the active leg's turn in on 65.5 degrees round its circle, where the
+// aircraft had rolled out of it onto the straight: the path curved where the aircraft flew
+// straight, 1.0 nm off it, and the fix was sequenced 3.8 nm away. The turn in flown is not carried
+// on past where it ends as drawn, at the end of its piece or, with none on the active leg, where
+// the leg's path begins: the leg is laid out another way.
+bool LegPathBuilder::reshapesFlownTurnIn(std::size_t k, const PathSegment& arc,
+                                         const LatLon& leave) const {
+    if (k != plan.activeLeg || activeDrawn.empty()) {
+        return false;
+    }
+    const auto sameCircle = [&arc](const PathSegment& piece) {
+        return piece.turnDirection == arc.turnDirection &&
+               std::fabs(piece.radius - arc.radius) < kSameFixNm &&
+               GcNav::distanceBetween(piece.centreLatitude, piece.centreLongitude,
+                                      arc.centreLatitude, arc.centreLongitude) < kSameFixNm;
+    };
+    const auto drawn = std::find_if(activeDrawn.rbegin(), activeDrawn.rend(), sameCircle);
+    if (drawn == activeDrawn.rend()) {
+        const PathSegment& first = activeDrawn.front();
+        const auto atStart = [&arc](double latitude, double longitude) {
+            return GcNav::distanceBetween(latitude, longitude, arc.startLatitude,
+                                          arc.startLongitude) < kSameFixNm;
+        };
+        return atStart(first.startLatitude, first.startLongitude) &&
+               !atStart(leave.latitude, leave.longitude);
+    }
+    const auto flownPieces = static_cast<std::size_t>(activeDrawn.rend() - drawn);
+    return flownPieces <= activeFlying &&
+           drawn->alongTrack(leave.latitude, leave.longitude) > drawn->length() + kSameFixNm;
 }
 
 } // namespace tavi

@@ -216,10 +216,13 @@ TEST_P(ActingCrewEnvelopeSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // 70 kt faster, 1.08 nm outside its 190-degree turn onto the leg, 1.41 nm more than PROGRESS showed
 // (20262741); after a hold at the present position laid out for VNAV's speed, 0.51 nm outside and
 // 0.27 nm more (20262681); 0.39 nm more (20262413). The leg is now drawn for the speed the crew
-// flew before it took the command.
-const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u, 20262252u, 20262072u,
-                                           20262064u, 20262142u, 20262262u, 20262284u,
-                                           20262106u, 20262741u, 20262681u, 20262413u};
+// flew before it took the command. The fix after PPOS deleted with the aircraft on the straight
+// after its turn onto the leg, the turn at PPOS going left where it went right: the S drawn into
+// it carried that turn on 65.5 degrees behind the aircraft, which was flown 1.0 nm off the path and
+// sequenced PPOS 3.80 nm from it; the leg is now aimed at PPOS as drawn (20262588).
+const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u, 20262252u, 20262072u, 20262064u,
+                                           20262142u, 20262262u, 20262284u, 20262106u, 20262741u,
+                                           20262681u, 20262413u, 20262588u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewEnvelopeSweepFlightTest,
                          testing::ValuesIn(tableRows(kEnvelopeEveryRunSeeds)),

@@ -512,6 +512,71 @@ FlightPlan laidOutThroughPQR(const FakeFlightPlanContext& context, double course
     return plan;
 }
 
+// The active leg to Q after a large turn right at P, and the aircraft on the straight it rolled
+// out onto, the turn's piece (where the leg has one) behind it. The crew deletes R after Q: the
+// turn at Q now goes left, to S. An S into that turn would carry the turn at P on round its circle
+// where the aircraft flies straight: the pieces behind the aircraft and the straight under it stay
+// as drawn, and the path goes on unbroken into the leg to S.
+struct FlownTurnInCase {
+    const char* name;
+    // The speed flown and VNAV's (kt), the turn at P (degrees right), the leg to Q (nm), and the
+    // turns at Q to R, right, and to S, left (degrees).
+    double speed;
+    double turnAtP;
+    double legToQ;
+    double rightToR;
+    double leftToS;
+};
+
+class FlownTurnInTest : public testing::TestWithParam<FlownTurnInCase> {};
+
+TEST_P(FlownTurnInTest, FixAfterTheActiveOneDeletedLeavesTheTurnFlownAsDrawn) {
+    const FlownTurnInCase& c = GetParam();
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    context.airspeed = c.speed;
+    context.command = c.speed;
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 90.0 + c.turnAtP, c.legToQ);
+    const Waypoint s = fixFrom("S", q, 90.0 + c.turnAtP - c.leftToS, 30.0);
+    FlightPlan plan = planAt8000Through({p, q, fixFrom("R", q, 90.0 + c.turnAtP + c.rightToR, 20.0),
+                                         s, fixFrom("T", s, 0.0, 30.0)});
+    plan.recalculate(context);
+    plan.activeLeg = 1;
+    const std::vector<PathSegment> drawn = plan.legs[1].drawnPath();
+    const auto straight = std::ranges::find_if(
+        drawn, [](const PathSegment& piece) { return piece.turnDirection == kSegmentStraight; });
+    ASSERT_NE(straight, drawn.end());
+    const auto flying = static_cast<std::size_t>(straight - drawn.begin());
+    plan.legs[1].segmentIndex = static_cast<uint32_t>(flying);
+    straight->pointAtShare(0.1, context.latitude, context.longitude);
+
+    ASSERT_TRUE(plan.deleteLeg(2, context));
+    ASSERT_EQ(plan.legs[2].wpt.ident, "S");
+    const std::vector<PathSegment>& active = plan.legs[1].drawnPath();
+    ASSERT_GT(active.size(), flying);
+    EXPECT_TRUE(samePieces({active.begin(), active.begin() + static_cast<std::ptrdiff_t>(flying)},
+                           {drawn.begin(), straight}))
+        << "the pieces flown";
+    const PathSegment& under = active[flying];
+    EXPECT_EQ(under.turnDirection, kSegmentStraight) << "the aircraft flies straight";
+    EXPECT_LT(GcNav::distanceBetween(under.startLatitude, under.startLongitude,
+                                     straight->startLatitude, straight->startLongitude),
+              0.01);
+    EXPECT_NEAR(normalize180(pieceCourse(under, false) - pieceCourse(*straight, false)), 0.0, 0.1);
+    std::vector<PathSegment> onward = active;
+    onward.insert(onward.end(), plan.legs[2].drawnPath().begin(), plan.legs[2].drawnPath().end());
+    EXPECT_EQ(firstBreakInPath(onward), std::nullopt) << "unbroken into the leg to S";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, FlownTurnInTest,
+    testing::Values(FlownTurnInCase{"WholeTurnOnTheLegBefore", 250.0, 150.0, 4.0, 30.0, 60.0},
+                    FlownTurnInCase{"FasterAfterASmallerTurn", 300.0, 135.0, 4.0, 60.0, 30.0},
+                    FlownTurnInCase{"TurnPieceBehindTheAircraft", 250.0, 150.0, 2.0, 30.0, 30.0}),
+    [](const testing::TestParamInfo<FlownTurnInCase>& info) {
+        return std::string(info.param.name);
+    });
+
 // The active leg's turn of 100 degrees right at P is drawn for the 340 kt flown at idle, the short
 // leg to Q and its turn of 90 degrees left for VNAV's 240 kt: too close for both leads, the two are
 // flown as an S. The aircraft does not slow down in the seconds between them, and the S's left turn

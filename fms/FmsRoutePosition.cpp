@@ -92,22 +92,15 @@ std::optional<double> joinedFromCapture(const std::vector<PathSegment>& pieces, 
            lengthToGo(pieces, k, join.back().endLatitude, join.back().endLongitude);
 }
 
-// How NAV armed comes back to the active leg: nautical miles it flies to the active fix, and of
-// them those on the track held to where the flight director engages it.
-struct ArmedNavJoin {
-    double toFix = 0.0;
-    double toCapture = 0.0;
-};
-
-// NAV armed flies on the track held to where the flight director engages it short of a straight
-// piece of the active leg's drawn path, along the join LNAV then flies onto it, then on along the
-// path; none where the track meets none of the pieces left. Counted with a tangent turn's corner
-// for every join, the line was 0.56 nm long for a join of 120 degrees, and 0.54 nm short with a
-// right angle's corner.
-std::optional<ArmedNavJoin> armedNavJoin(const FlightPlanLeg& active, double latitude,
-                                         double longitude, const LateralIntent& intent) {
+// Nautical miles NAV armed flies to the active fix: on the track held to where the flight
+// director engages it short of a straight piece of the active leg's drawn path, along the join
+// LNAV then flies onto it, then on along the path; none where the track meets none of the pieces
+// left. Counted with a tangent turn's corner for every join, the line was 0.56 nm long for a
+// join of 120 degrees, and 0.54 nm short with a right angle's corner.
+std::optional<double> armedNavToFix(const FlightPlanLeg& active, double latitude, double longitude,
+                                    const LateralIntent& intent) {
     const std::vector<PathSegment>& pieces = active.drawnPath();
-    std::optional<ArmedNavJoin> nearest;
+    std::optional<double> nearest;
     for (std::size_t k = active.segmentIndex; k < pieces.size(); ++k) {
         const PathSegment& piece = pieces[k];
         if (piece.turnDirection != kSegmentStraight || !(piece.length() > 0.0)) {
@@ -136,8 +129,8 @@ std::optional<ArmedNavJoin> armedNavJoin(const FlightPlanLeg& active, double lat
             std::max(0.0, toMeet - navCaptureLead(intent.turnRadius, theta) / std::sin(theta));
         const std::optional<double> toGo = joinedFromCapture(
             pieces, k, latitude, longitude, toCapture, theta, meetLatitude, meetLongitude, intent);
-        if (toGo && (!nearest || *toGo < nearest->toFix)) {
-            nearest = ArmedNavJoin{*toGo, toCapture};
+        if (toGo && (!nearest || *toGo < *nearest)) {
+            nearest = toGo;
         }
     }
     return nearest;
@@ -203,22 +196,10 @@ double straightToFixPassed(const LnavState& lnav) {
     return std::max(lnav.distanceToGo - std::max(lead - turn.length(), 0.0), 0.0);
 }
 
-// How NAV armed, off the path in HDG, comes back to the active leg; none in LNAV, on the path or
-// where the track held meets none of the path's pieces left.
-std::optional<ArmedNavJoin> armedNavJoinOffPath(const Fms& fms, const LnavState& lnav,
-                                                const LateralIntent& intent) {
-    const FlightPlan& plan = activeFlightPlan;
-    if (intent.lnavEngaged || !intent.navArmed || std::fabs(lnav.crossTrackError) <= kOnPathNm) {
-        return std::nullopt;
-    }
-    return armedNavJoin(plan.legs[plan.activeLeg], fms.position.latitude, fms.position.longitude,
-                        intent);
-}
-
 // The same, or off the path in HDG the straight line to the fix less its turn's corner, with NAV
 // armed what it flies back to the path.
 double distanceToActiveFix(const Fms& fms, const LnavState& lnav, double fromOrigin,
-                           bool lnavEngaged, const std::optional<ArmedNavJoin>& armed) {
+                           const LateralIntent& intent) {
     const FlightPlan& plan = activeFlightPlan;
     const FlightPlanLeg& active = plan.legs[plan.activeLeg];
     if (const std::optional<double> climb = distanceToAltitude(fms, active)) {
@@ -241,9 +222,13 @@ double distanceToActiveFix(const Fms& fms, const LnavState& lnav, double fromOri
     // 0.77 nm nearer the fix.
     const double off = std::fabs(lnav.crossTrackError);
     const double straight = straightToFixPassed(lnav);
-    if (off > kOnPathNm && !lnavEngaged) {
+    if (off > kOnPathNm && !intent.lnavEngaged) {
+        const std::optional<double> armed =
+            intent.navArmed
+                ? armedNavToFix(active, fms.position.latitude, fms.position.longitude, intent)
+                : std::nullopt;
         if (off > kOffPathNm) {
-            return armed ? armed->toFix : straight;
+            return armed ? *armed : straight;
         }
         // Leaving the path in HDG the line goes over from the path's measure to the straight line
         // by the mile: switched at the mile, it jumped 2 nm and stood at 11.2 nm for 20 s.
@@ -254,27 +239,6 @@ double distanceToActiveFix(const Fms& fms, const LnavState& lnav, double fromOri
         }
     }
     return alongPathToActiveFix(fms, lnav, fromOrigin);
-}
-
-// With NAV armed on a track that meets the active leg's path, the aircraft goes along the route
-// no further than where it is measured as NAV engages: from there on along the join LNAV flies
-// onto the path, which is longer than what it gains along the path. Measured abeam on the path
-// up to then, an aircraft turned in at a right angle, whose join flies a quarter circle to gain
-// one radius, went back by more than half the radius as NAV engaged.
-void holdAtArmedNavCapture(const std::optional<ArmedNavJoin>& armed, RoutePosition& measured) {
-    const FlightPlan& plan = activeFlightPlan;
-    const FlightPlanLeg& active = plan.legs[plan.activeLeg];
-    if (!armed || active.endsAtAltitude() || active.holding.entered != 0) {
-        return;
-    }
-    const double start = plan.legStartDistance(plan.activeLeg);
-    const double atCapture = start + active.pathLength() - (armed->toFix - armed->toCapture);
-    if (!(atCapture < measured.fromOrigin)) {
-        return;
-    }
-    measured.fromOrigin = atCapture;
-    measured.activeLegFlown = atCapture - start;
-    measured.joinMiles = std::max(-measured.activeLegFlown, 0.0);
 }
 
 } // namespace
@@ -357,10 +321,7 @@ RoutePosition Fms::measureRoutePosition() const {
             double lead = 0.0;
             intent.turnRadius = context.turnGeometry(convergence, speed, lead, context.altitude());
         }
-        const std::optional<ArmedNavJoin> armed = armedNavJoinOffPath(*this, lnav.state, intent);
-        measured.toActiveFix =
-            distanceToActiveFix(*this, lnav.state, measured.fromOrigin, intent.lnavEngaged, armed);
-        holdAtArmedNavCapture(armed, measured);
+        measured.toActiveFix = distanceToActiveFix(*this, lnav.state, measured.fromOrigin, intent);
         measureAlongJoin(measured);
         measured.toDestination = measured.toActiveFix + plan.legStartDistance(plan.legCount()) -
                                  plan.legStartDistance(plan.activeLeg + 1) +

@@ -168,7 +168,7 @@ double alongPathToActiveFix(const Fms& fms, const LnavState& lnav, double fromOr
     // and a crew working its descent to the fix from it crosses the fix high.
     const double end = plan.legStartDistance(plan.activeLeg) + active.pathLength();
     // Flown on past the path's end without the leg, so too.
-    if (fromOrigin > end + kBeyondPathEndNm) {
+    if (pastPathEnd(active, latitude, longitude) > kBeyondPathEndNm) {
         return lnav.distanceToGo;
     }
     return std::max(end - fromOrigin, 0.0);

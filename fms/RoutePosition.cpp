@@ -111,11 +111,16 @@ double positionWith(const FlightPlan& plan, double legAlongTrack, LegFlown legFl
     if (leg.holding.entered != 0) {
         return plan.legStartDistance(plan.activeLeg + 1);
     }
+    // Until the leg is sequenced the aircraft is measured no further than the active fix: in HDG
+    // up to 24 nm beside a leg's end, measured along the line the end lies on, an aircraft was
+    // 9.4 nm past the fix, beyond the top of descent, and went back as far when NAV joined the
+    // next leg near its start, after VNAV had begun the descent.
+    const double end = plan.legStartDistance(plan.activeLeg + 1);
     double flown = 0.0;
     if (legFlown(leg, flown)) {
-        return start + flown;
+        return std::min(start + flown, end);
     }
-    return start + legAlongTrack;
+    return std::min(start + legAlongTrack, end);
 }
 
 // Equal to the last bit, a NaN to the same NaN: equal doubles of different bits (0 and -0) can
@@ -156,6 +161,15 @@ bool RoutePositionMeasure::measuredAlready(const FlightPlanLeg& leg, double lati
            last.segmentIndex == leg.segmentIndex && last.pieces.size() == pieces.size() &&
            (pieces.empty() || std::memcmp(last.pieces.data(), pieces.data(),
                                           pieces.size() * sizeof(PathSegment)) == 0);
+}
+
+double pastPathEnd(const FlightPlanLeg& leg, double latitude, double longitude) {
+    const std::vector<PathSegment>& path = leg.drawnPath();
+    if (path.empty() || leg.segmentIndex + 1 < path.size()) {
+        return 0.0;
+    }
+    const double beyond = alongPiece(path.back(), latitude, longitude) - path.back().length();
+    return std::isfinite(beyond) ? std::max(beyond, 0.0) : 0.0;
 }
 
 double distanceBeyondRouteEnd(const FlightPlan& plan) {

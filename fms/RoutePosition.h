@@ -37,10 +37,15 @@ struct RoutePosition {
 
 // Nautical miles from the origin to the aircraft, counted as the predictions count the route:
 // along the legs' paths, turns as drawn. On the active leg it is the part of the leg's path
-// LNAV has flown, so the distance runs on without a jump where LNAV leaves a leg inside a turn;
-// round the leg's entered hold it is the hold's fix.
+// LNAV has flown, so the distance runs on without a jump where LNAV leaves a leg inside a turn,
+// and goes no further than the leg's end until it is sequenced; round the leg's entered hold it
+// is the hold's fix.
 double routePosition(const FlightPlan& plan, double latitude, double longitude,
                      double legAlongTrack);
+
+// Nautical miles the aircraft has flown on past the end of the leg's drawn path, measured on its
+// last piece once LNAV flies it or has stepped past it; none before.
+double pastPathEnd(const FlightPlanLeg& leg, double latitude, double longitude);
 
 // Nautical miles direct from the last fix to the destination of a route that stops short of it
 // (a stored plan's route of fixes only); none for a route that reaches it.

@@ -17,6 +17,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace tavi::test {
@@ -98,6 +99,23 @@ protected:
         const double before = routePosition(plan, latitude, longitude, 0.0);
         leg.segmentIndex = static_cast<uint32_t>(piece + 1);
         return routePosition(plan, latitude, longitude, 0.0) - before;
+    }
+
+    // The point `off` nautical miles beside the straight before the turn that ends the leg's
+    // path, the way the turn goes positive, abeam `along` nautical miles past the straight's end.
+    static void besideStraightBeforeLastTurn(const FlightPlanLeg& leg, double along, double off,
+                                             double& latitude, double& longitude) {
+        const std::vector<PathSegment>& path = leg.drawnPath();
+        const PathSegment& straight = path[path.size() - 2];
+        const double course = GcNav::courseBetween(straight.startLatitude, straight.startLongitude,
+                                                   straight.endLatitude, straight.endLongitude);
+        double abeamLatitude = 0.0;
+        double abeamLongitude = 0.0;
+        GcNav(straight.endLatitude, straight.endLongitude)
+            .destination(course, along, abeamLatitude, abeamLongitude);
+        const double towardsTurn = path.back().sweep >= 0.0 ? 90.0 : -90.0;
+        GcNav(abeamLatitude, abeamLongitude)
+            .destination(course + towardsTurn, off, latitude, longitude);
     }
 
     FlightPlan planTurningNorthAtP() {
@@ -2385,26 +2403,17 @@ TEST_F(RecalculationTest, TheDistanceFlownFarInsideTheLastTurnLeapsNoFurtherThan
     const std::vector<PathSegment>& path = leg.drawnPath();
     ASSERT_GE(path.size(), 2u);
     const PathSegment& arc = path.back();
-    const PathSegment& straight = path[path.size() - 2];
     ASSERT_NE(arc.turnDirection, kSegmentStraight);
-    ASSERT_EQ(straight.turnDirection, kSegmentStraight);
-    const double course = GcNav::courseBetween(straight.startLatitude, straight.startLongitude,
-                                               straight.endLatitude, straight.endLongitude);
-    const double inside = arc.sweep >= 0.0 ? 90.0 : -90.0;
+    ASSERT_EQ(path[path.size() - 2].turnDirection, kSegmentStraight);
     constexpr double kStep = 0.1;
     // LNAV's along-track distance runs on the straight line from the origin to the fix.
     const Waypoint& origin = plan.org;
     const Waypoint& fix = leg.wpt;
     double before = std::numeric_limits<double>::quiet_NaN();
     for (double along = -5.0; along <= 15.0; along += kStep) {
-        double abeamLatitude = 0.0;
-        double abeamLongitude = 0.0;
-        GcNav(straight.endLatitude, straight.endLongitude)
-            .destination(course, along, abeamLatitude, abeamLongitude);
         double latitude = 0.0;
         double longitude = 0.0;
-        GcNav(abeamLatitude, abeamLongitude)
-            .destination(course + inside, arc.radius + 1.0, latitude, longitude);
+        besideStraightBeforeLastTurn(leg, along, arc.radius + 1.0, latitude, longitude);
         double crossTrack = 0.0;
         double lnavAlong = 0.0;
         GcNav::crossTrackBetween(origin.latitude, origin.longitude, fix.latitude, fix.longitude,
@@ -2423,6 +2432,65 @@ TEST_F(RecalculationTest, TheDistanceFlownFarInsideTheLastTurnLeapsNoFurtherThan
                 << along << " nm past the straight's end";
         }
         before = flown;
+    }
+}
+
+// An aircraft in HDG far beside the active leg's end flies on past it, then joins the next leg near
+// its start, where the plan sequences: the route position never goes back along the route, so
+// VNAV never starts the descent on a measure it takes back. Measured along the line the leg's end
+// lies on, it ran on past the fix by the miles flown beyond it and went back by as many once
+// the next leg was measured.
+TEST_F(RecalculationTest, TheRoutePositionBesideTheLegsEndNeverGoesBackOnTheNextLeg) {
+    struct Beside {
+        const char* side;
+        // Nautical miles from the leg's straight, the way the turn at its end goes positive.
+        double off;
+    };
+    const Beside besides[] = {
+        {"inside the turn", 10.0}, {"far inside the turn", 24.0}, {"far outside the turn", -24.0}};
+    const auto lnavPieces = [](const FlightPlanLeg& leg) {
+        return std::vector<uint32_t>{static_cast<uint32_t>(leg.drawnPath().size() - 1),
+                                     static_cast<uint32_t>(leg.drawnPath().size())};
+    };
+    constexpr double kStep = 0.5;
+    for (const Beside& beside : besides) {
+        FlightPlan base = planTurningNorthAtP();
+        const std::vector<PathSegment>& path = base.legs[0].drawnPath();
+        ASSERT_GE(path.size(), 2u);
+        ASSERT_NE(path.back().turnDirection, kSegmentStraight);
+        ASSERT_EQ(path[path.size() - 2].turnDirection, kSegmentStraight);
+        for (const uint32_t lnavPiece : lnavPieces(base.legs[0])) {
+            FlightPlan plan = base;
+            plan.activeLeg = 0;
+            double furthest = -std::numeric_limits<double>::infinity();
+            const auto expectNotBack = [&](double latitude, double longitude,
+                                           const std::string& where) {
+                const double position = routePosition(plan, latitude, longitude, 0.0);
+                EXPECT_GE(position, furthest - 0.01)
+                    << beside.side << ", LNAV on piece " << lnavPiece << ", " << where;
+                furthest = std::max(furthest, position);
+            };
+            for (double along = -10.0; along <= 20.0; along += kStep) {
+                double latitude = 0.0;
+                double longitude = 0.0;
+                besideStraightBeforeLastTurn(plan.legs[0], along, beside.off, latitude, longitude);
+                // Before the straight's end LNAV flies the straight.
+                plan.legs[0].segmentIndex =
+                    along < 0.0 ? static_cast<uint32_t>(path.size() - 2) : lnavPiece;
+                expectNotBack(latitude, longitude,
+                              std::to_string(along) + " nm past the leg's straight's end");
+            }
+            plan.activeLeg = 1;
+            const PathSegment& first = plan.legs[1].drawnPath().front();
+            for (double share = 0.0; share <= 1.0; share += 0.25) {
+                double latitude = 0.0;
+                double longitude = 0.0;
+                first.pointAtShare(share, latitude, longitude);
+                expectNotBack(latitude, longitude,
+                              std::to_string(share) +
+                                  " of the way along the next leg's first piece");
+            }
+        }
     }
 }
 

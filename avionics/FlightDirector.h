@@ -193,6 +193,10 @@ public:
     // limit, or LNAV's own below its low airspeed. The turns drawn take a shallower bank, the
     // margin a crew a little faster than planned or a stronger wind flies on.
     float lnavTightestTurn(float groundSpeed) const;
+    // Nautical miles from a straight path, converging on it on a steady track by `convergence`
+    // degrees, within which an armed LNAV engages: the lead of the turn onto it, at least a
+    // quarter of a mile. The FMS counts the way back to the path from there.
+    double lnavCaptureLead(double convergence);
     // The bank (degrees) a turn at a ground speed (kt) below 10,000 ft is drawn from: the
     // autopilot's limit, or LNAV's own below its low-airspeed limit's speed.
     double lowAltitudeBankLimit(float groundSpeed, double altitudeFeet) const;
@@ -359,6 +363,14 @@ private:
         double seconds = 0.0;
     };
     TurnTowardPath rollOutTowardPath(const LnavState& state, double convergence) const;
+    // The turn onto the path from the convergence the wings roll level at: its radius (nm), the
+    // degrees it turns and the lead (nm) it begins at.
+    struct CaptureTurn {
+        double radius = 0.0;
+        double turn = 0.0;
+        double lead = 0.0;
+    };
+    CaptureTurn lnavCaptureTurn(double convergence, const TurnTowardPath& rollOut);
     void handOverAltitudeHold(const Aircraft& aircraft);
     bool isSteadyAtHeldAltitude() const;
     void switchSpeedUnitsByAltitude();

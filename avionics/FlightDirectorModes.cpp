@@ -1192,24 +1192,41 @@ double FlightDirector::lnavCaptureCrossTrack(const LnavState& state) {
     if (convergence <= 0.0 || state.arcSteering) {
         return kLnavCaptureCrossTrack;
     }
-    const float airSpeed = adc ? adc->trueAirspeed + adc->windSpeed : 0.0f;
-    const float speed = std::max(gps->groundSpeed, std::isfinite(airSpeed) ? airSpeed : 0.0f);
-    const float altitude = adc ? adc->indicatedAltitude : 0.0f;
-    const TurnTowardPath rollOut = rollOutTowardPath(state, convergence);
-    float turnLead = 0.0f;
-    const double radius =
-        computeTurnGeometry(static_cast<float>(rollOut.convergence), speed, turnLead, altitude);
-    // Past a right angle the turn would begin miles out; and a leg that ends before the turn
-    // rolls out on it is not joined there.
-    const double turn = std::min(rollOut.convergence, 90.0) * kRadiansPerDegree;
+    const CaptureTurn capture = lnavCaptureTurn(convergence, rollOutTowardPath(state, convergence));
+    // A leg that ends before the turn rolls out on it is not joined there.
     const std::optional<double> legDistance = activeLegDistance();
-    if (!legDistance || state.legAlongTrack + radius * std::sin(turn) > *legDistance) {
+    if (!legDistance ||
+        state.legAlongTrack + capture.radius * std::sin(capture.turn) > *legDistance) {
         return kLnavCaptureCrossTrack;
     }
+    return capture.lead;
+}
+
+double FlightDirector::lnavCaptureLead(double convergence) {
+    if (!gps || gps->unpowered || !(convergence > 0.0)) {
+        return kLnavCaptureCrossTrack;
+    }
+    return lnavCaptureTurn(convergence, {convergence, 0.0}).lead;
+}
+
+FlightDirector::CaptureTurn FlightDirector::lnavCaptureTurn(double convergence,
+                                                            const TurnTowardPath& rollOut) {
+    const float airSpeed = adc ? adc->trueAirspeed + adc->windSpeed : 0.0f;
+    const float speed =
+        std::max(gps ? gps->groundSpeed : 0.0f, std::isfinite(airSpeed) ? airSpeed : 0.0f);
+    const float altitude = adc ? adc->indicatedAltitude : 0.0f;
+    float turnLead = 0.0f;
+    CaptureTurn capture;
+    capture.radius =
+        computeTurnGeometry(static_cast<float>(rollOut.convergence), speed, turnLead, altitude);
+    // Past a right angle the turn would begin miles out.
+    capture.turn = std::min(rollOut.convergence, 90.0) * kRadiansPerDegree;
     const double closedRollingOut =
         speed / kSecondsPerHour * rollOut.seconds *
         std::sin((convergence + rollOut.convergence) / 2.0 * kRadiansPerDegree);
-    return std::max(kLnavCaptureCrossTrack, closedRollingOut + radius * (1.0 - std::cos(turn)));
+    capture.lead = std::max(kLnavCaptureCrossTrack,
+                            closedRollingOut + capture.radius * (1.0 - std::cos(capture.turn)));
+    return capture;
 }
 
 // Still turning toward the path (from HDG onto the crew's intercept heading), the aircraft turns

@@ -38,6 +38,9 @@ public:
     // The tightest turn (radius, nm) LNAV can fly now at a ground speed (kt), on the steepest bank
     // it may take, steeper than the one turnGeometry draws turns on; 0 when unknown.
     virtual double lnavTightestTurn(double /*groundSpeed*/) const { return 0.0; }
+    // Nautical miles from a straight piece of the path, converging on it on a steady track by a
+    // number of degrees, at which the flight director engages an armed LNAV; 0 when unknown.
+    virtual double navCaptureLead(double /*convergence*/) const { return 0.0; }
     // What the air data measure now: the true airspeed and the wind's speed, kt; 0 when unknown.
     virtual double presentTrueAirspeed() const { return 0.0; }
     virtual double presentWindSpeed() const { return 0.0; }

@@ -1393,4 +1393,9 @@ double Fms::PlanContext::lnavTightestTurn(double groundSpeed) const {
     return director ? director->lnavTightestTurn(static_cast<float>(groundSpeed)) : 0.0;
 }
 
+double Fms::PlanContext::navCaptureLead(double convergence) const {
+    FlightDirector* director = fms.aircraft ? fms.aircraft->flightDirector() : nullptr;
+    return director ? director->lnavCaptureLead(convergence) : 0.0;
+}
+
 } // namespace tavi

@@ -412,6 +412,7 @@ private:
         double turnGeometry(double courseChange, double groundSpeed, double& lead,
                             double altitude) const override;
         double lnavTightestTurn(double groundSpeed) const override;
+        double navCaptureLead(double convergence) const override;
         double legSpeedCommand(const FlightPlan& plan, std::size_t index,
                                double altitude) const override;
         double presentSpeedCommand() const override;

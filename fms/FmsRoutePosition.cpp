@@ -23,10 +23,6 @@ constexpr double kOnPathNm = 0.3;
 // Past the path's end by more than a frame's travel, the aircraft has flown on without the leg.
 constexpr double kBeyondPathEndNm = 0.1;
 constexpr double kMinutesInHour = 60.0;
-// Radians: the flight director's capture lead is a right angle's turn's at most.
-constexpr double kWidestJoin = std::numbers::pi / 2.0;
-// Nautical miles from the path within which the flight director engages an armed NAV at least.
-constexpr double kNavCaptureNm = 0.25;
 // Radians: LNAV's own law intercepts its path at up to 30 degrees; engaged further off the
 // path's course it draws the join from the aircraft.
 constexpr double kLawIntercept = std::numbers::pi / 6.0;
@@ -58,20 +54,49 @@ std::optional<double> distanceToAltitude(const Fms& fms, const FlightPlanLeg& le
     return leg.altitudeToGo(climb->altitude) / feetPerMinute * climb->groundSpeed / kMinutesInHour;
 }
 
-// Nautical miles from a straight piece, converging on it by `theta` radians, at which the flight
-// director engages an armed NAV: the lead of the turn onto it (at most a right angle's), at least
-// a quarter of a mile.
-double navCaptureLead(double radius, double theta) {
-    return std::max(kNavCaptureNm, radius * (1.0 - std::cos(std::min(theta, kWidestJoin))));
+// Nautical miles the drawn path cuts off the corner at the active leg's fix: from the end of its
+// last straight, the straight line to the fix less the turn drawn from there.
+double cornerCutAtFix(const FlightPlanLeg& active) {
+    const std::vector<PathSegment>& pieces = active.drawnPath();
+    for (std::size_t k = pieces.size(); k-- > 0;) {
+        if (pieces[k].turnDirection == kSegmentStraight) {
+            const double straight =
+                GcNav::distanceBetween(pieces[k].endLatitude, pieces[k].endLongitude,
+                                       active.wpt.latitude, active.wpt.longitude);
+            return std::max(
+                straight - lengthToGo(pieces, k + 1, pieces[k].endLatitude, pieces[k].endLongitude),
+                0.0);
+        }
+    }
+    return 0.0;
+}
+
+// Nautical miles along the leg LNAV lays out from where NAV engages, `start`, where no join from
+// there reaches the leg's path with room to roll onto the piece after: the turn onto the course to
+// the fix and the straight to it, less the corner the turn at the fix cuts.
+double laidOutFromCapture(const FlightPlanLeg& active, JoinStart start) {
+    const Waypoint& fix = active.wpt;
+    const double bearing =
+        GcNav::courseBetween(start.latitude, start.longitude, fix.latitude, fix.longitude);
+    start.right = normalize180(bearing - start.track) >= 0.0;
+    const std::vector<PathSegment> turn = startTurnPath(start, fix.latitude, fix.longitude);
+    const double endLatitude = turn.empty() ? start.latitude : turn.back().endLatitude;
+    const double endLongitude = turn.empty() ? start.longitude : turn.back().endLongitude;
+    const double straight =
+        GcNav::distanceBetween(endLatitude, endLongitude, fix.latitude, fix.longitude);
+    return std::max(piecesLength(turn) + straight - cornerCutAtFix(active), 0.0);
 }
 
 // Nautical miles from where NAV engages, `toCapture` along the track held, to the end of the
-// straight piece at `k`: converging by more than LNAV's own law intercepts at, along the join LNAV
-// draws there onto the piece; nearer the course, on round the corner the law's turn cuts.
-std::optional<double> joinedFromCapture(const std::vector<PathSegment>& pieces, std::size_t k,
-                                        double latitude, double longitude, double toCapture,
-                                        double theta, double meetLatitude, double meetLongitude,
-                                        const LateralIntent& intent) {
+// straight piece at `k`: converging by no more than LNAV's own law intercepts at, on round the
+// corner the law's turn cuts; further off, along the join LNAV draws there onto the piece, or
+// where that leaves no room to roll onto the piece after, along the leg LNAV lays out from there.
+// Counted with the straight line to the fix where LNAV laid the leg out, the line read 5.5 nm
+// 1.6 nm off the path and again 0.6 nm on, where NAV engaged.
+double joinedFromCapture(const FlightPlanLeg& active, std::size_t k, double latitude,
+                         double longitude, double toCapture, double theta, double meetLatitude,
+                         double meetLongitude, const LateralIntent& intent) {
+    const std::vector<PathSegment>& pieces = active.drawnPath();
     if (theta <= kLawIntercept) {
         const double cut = intent.turnRadius * (2.0 * std::tan(theta / 2.0) - theta);
         return GcNav::distanceBetween(latitude, longitude, meetLatitude, meetLongitude) +
@@ -85,8 +110,10 @@ std::optional<double> joinedFromCapture(const std::vector<PathSegment>& pieces, 
     start.groundSpeed = intent.groundSpeed;
     start.rollIn = intent.groundSpeed * kRollInHours;
     const std::vector<PathSegment> join = joinFromAside(start, pieces[k]);
-    if (join.empty()) {
-        return std::nullopt;
+    const FlightPlan& plan = activeFlightPlan;
+    if (join.empty() ||
+        !joinLeavesRollBeforeBend(plan, plan.activeLeg, k, join.back(), intent.groundSpeed)) {
+        return toCapture + laidOutFromCapture(active, start);
     }
     return toCapture + piecesLength(join) +
            lengthToGo(pieces, k, join.back().endLatitude, join.back().endLongitude);
@@ -98,7 +125,7 @@ std::optional<double> joinedFromCapture(const std::vector<PathSegment>& pieces, 
 // left. Counted with a tangent turn's corner for every join, the line was 0.56 nm long for a
 // join of 120 degrees, and 0.54 nm short with a right angle's corner.
 std::optional<double> armedNavToFix(const FlightPlanLeg& active, double latitude, double longitude,
-                                    const LateralIntent& intent) {
+                                    const LateralIntent& intent, const FlightPlanContext& context) {
     const std::vector<PathSegment>& pieces = active.drawnPath();
     std::optional<double> nearest;
     for (std::size_t k = active.segmentIndex; k < pieces.size(); ++k) {
@@ -125,11 +152,11 @@ std::optional<double> armedNavToFix(const FlightPlanLeg& active, double latitude
             std::fabs(normalize180(intent.trueTrack - trackAlong(piece, along / piece.length()))));
         const double toMeet =
             GcNav::distanceBetween(latitude, longitude, meetLatitude, meetLongitude);
-        const double toCapture =
-            std::max(0.0, toMeet - navCaptureLead(intent.turnRadius, theta) / std::sin(theta));
-        const std::optional<double> toGo = joinedFromCapture(
-            pieces, k, latitude, longitude, toCapture, theta, meetLatitude, meetLongitude, intent);
-        if (toGo && (!nearest || *toGo < *nearest)) {
+        const double lead = context.navCaptureLead(toDegrees(theta));
+        const double toCapture = std::max(0.0, toMeet - lead / std::sin(theta));
+        const double toGo = joinedFromCapture(active, k, latitude, longitude, toCapture, theta,
+                                              meetLatitude, meetLongitude, intent);
+        if (!nearest || toGo < *nearest) {
             nearest = toGo;
         }
     }
@@ -224,9 +251,9 @@ double distanceToActiveFix(const Fms& fms, const LnavState& lnav, double fromOri
     const double straight = straightToFixPassed(lnav);
     if (off > kOnPathNm && !intent.lnavEngaged) {
         const std::optional<double> armed =
-            intent.navArmed
-                ? armedNavToFix(active, fms.position.latitude, fms.position.longitude, intent)
-                : std::nullopt;
+            intent.navArmed ? armedNavToFix(active, fms.position.latitude, fms.position.longitude,
+                                            intent, fms.planContext())
+                            : std::nullopt;
         if (off > kOffPathNm) {
             return armed ? *armed : straight;
         }

@@ -121,6 +121,12 @@ struct LnavJoin {
     std::optional<double> abeamAlong;
 };
 
+// A join whose last piece, `joinEnd`, ends on straight piece `straight` of leg `index`'s path
+// leaves the aircraft, at this ground speed (kt), room to roll onto the piece after before the
+// path bends there. LNAV takes up no join that leaves none.
+bool joinLeavesRollBeforeBend(const FlightPlan& plan, std::size_t index, std::size_t straight,
+                              const PathSegment& joinEnd, double groundSpeed);
+
 // Lateral navigation: steers the active leg of a plan, sequences it when done and keeps the
 // result in the LNAV record.
 class Lnav {

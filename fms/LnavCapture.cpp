@@ -75,6 +75,24 @@ const FlightPlanLeg* LnavJoin::legJoined(const FlightPlan& plan) const {
     return index < plan.legCount() ? &plan.legs[index] : nullptr;
 }
 
+// A join ending on a straight too near its end for the roll onto the piece after leaves the
+// aircraft on the path beyond, however far it goes: ended 0.15-0.28 nm before the end of the
+// 0.55 nm between a reversal's turn and the 290-degree turn the other way after it, where the roll
+// from one bank to the other takes 0.7 nm, the join took the aircraft round that turn too, 55 nm
+// flown for a fix 3.4 nm away. The leg's last straight runs into the turn drawn at its fix, on the
+// next leg, alike.
+bool joinLeavesRollBeforeBend(const FlightPlan& plan, std::size_t index, std::size_t straight,
+                              const PathSegment& joinEnd, double groundSpeed) {
+    const PathSegment* after = lnav::pieceAfter(plan, index, straight);
+    if (after == nullptr) {
+        return true;
+    }
+    const PathSegment& piece = plan.legs[index].drawnPath()[straight];
+    const double room =
+        piece.length() - piece.alongTrack(joinEnd.endLatitude, joinEnd.endLongitude);
+    return room >= groundSpeed * lnav::rollLeadSeconds(joinEnd, *after) / kSecondsPerHour;
+}
+
 } // namespace tavi
 
 namespace tavi::lnav {
@@ -280,29 +298,12 @@ std::vector<PathSegment> LnavFrame::joinOntoStraights(std::size_t index, std::si
         std::vector<PathSegment> pieces =
             catchingUp ? catchUpJoin(start, kCatchUpBankMargin * lnavTurnRadius(), straight)
                        : joinFromAside(start, straight);
-        if (!pieces.empty() && leavesRollBeforeBend(index, k, pieces)) {
+        if (!pieces.empty() &&
+            joinLeavesRollBeforeBend(plan, index, k, pieces.back(), in.groundSpeed)) {
             return pieces;
         }
     }
     return {};
-}
-
-// A join ending on a straight too near its end for the roll onto the piece after leaves the
-// aircraft on the path beyond, however far it goes: ended 0.15-0.28 nm before the end of the
-// 0.55 nm between a reversal's turn and the 290-degree turn the other way after it, where the roll
-// from one bank to the other takes 0.7 nm, the join took the aircraft round that turn too, 55 nm
-// flown for a fix 3.4 nm away. The leg's last straight runs into the turn drawn at its fix, on the
-// next leg, alike.
-bool LnavFrame::leavesRollBeforeBend(std::size_t index, std::size_t straight,
-                                     const std::vector<PathSegment>& pieces) const {
-    const PathSegment* after = pieceAfter(index, straight);
-    if (after == nullptr) {
-        return true;
-    }
-    const PathSegment& piece = plan.legs[index].drawnPath()[straight];
-    const PathSegment& last = pieces.back();
-    const double room = piece.length() - piece.alongTrack(last.endLatitude, last.endLongitude);
-    return room >= in.groundSpeed * rollLeadSeconds(last, *after) / kSecondsPerHour;
 }
 
 // A join catching up a turn it fell behind begins its turn at once: drawn after the whole roll

@@ -62,6 +62,10 @@ inline double fractionOf(double along, double length) {
     return length > 0.0 ? along / length : 1.0;
 }
 
+// The piece flown after piece `k` of leg `index`'s path: the leg's own next, or after its last
+// the piece the next leg's path begins with, where that begins at its end; null without.
+const PathSegment* pieceAfter(const FlightPlan& plan, std::size_t index, std::size_t k);
+
 struct Point {
     double latitude;
     double longitude;
@@ -114,9 +118,6 @@ private:
     // Nautical miles before the end of the piece flown where the roll onto the leg's next piece
     // begins: none where the path goes on bending the same way.
     double rollLead(const FlightPlanLeg& active, const PathSegment& piece) const;
-    // The piece flown after piece `k` of leg `index`'s path: the leg's own next, or after its last
-    // the piece the next leg's path begins with, where that begins at its end; null without.
-    const PathSegment* pieceAfter(std::size_t index, std::size_t k) const;
     // Within the roll lead of the end of the active leg's last piece, `piece`, `along` nm of its
     // `length` flown, the piece that begins the next leg is steered where the path bends otherwise
     // there: the leg is still sequenced where its path ends. Asked for there, the roll into a turn
@@ -160,10 +161,6 @@ private:
     // first (catchUpJoin).
     std::vector<PathSegment> joinOntoStraights(std::size_t index, std::size_t first,
                                                bool catchingUp = false) const;
-    // The join's end leaves room on the straight `straight` of leg `index`'s path for the roll
-    // onto the piece after it, the next leg's first after the last.
-    bool leavesRollBeforeBend(std::size_t index, std::size_t straight,
-                              const std::vector<PathSegment>& pieces) const;
     // Nautical miles the aircraft goes on straight before a join's first turn.
     double rollInBeforeJoin(bool catchingUp) const;
     // Engaged where no join reaches the active leg's path before its fix.

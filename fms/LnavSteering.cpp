@@ -94,7 +94,7 @@ double LnavFrame::rollLead(const FlightPlanLeg& active, const PathSegment& piece
     return in.groundSpeed * rollLeadSeconds(piece, next) / kSecondsPerHour;
 }
 
-const PathSegment* LnavFrame::pieceAfter(std::size_t index, std::size_t k) const {
+const PathSegment* pieceAfter(const FlightPlan& plan, std::size_t index, std::size_t k) {
     const std::vector<PathSegment>& path = plan.legs[index].drawnPath();
     if (k + 1 < path.size()) {
         return &path[k + 1];
@@ -113,7 +113,7 @@ const PathSegment* LnavFrame::pieceAfter(std::size_t index, std::size_t k) const
 }
 
 bool LnavFrame::rollIntoNextLeg(const PathSegment& piece, double along, double length) {
-    const PathSegment* first = pieceAfter(plan.activeLeg, leg().drawnPath().size() - 1);
+    const PathSegment* first = pieceAfter(plan, plan.activeLeg, leg().drawnPath().size() - 1);
     if (first == nullptr || !curvatureChanges(piece, *first) ||
         along + in.groundSpeed * rollLeadSeconds(piece, *first) / kSecondsPerHour < length) {
         return false;

@@ -169,9 +169,13 @@ TEST_P(ActingCrewNavArmedSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // within that turn's lead, where the leg's own 2.9-degree turn allowed 0.36 nm (20262208). NAV
 // pressed 2.3 nm into the 5.5-nm lead of the turn at *LL07, 0.66 nm beside it: the join from the
 // aircraft put back the 1.2 nm flown in HDG since the last reading, and the TO line read 2.6 nm
-// before and after, both right (20262203).
-const unsigned kNavArmedEveryRunSeeds[] = {20262008u, 20262006u, 20262009u,
-                                           20262057u, 20262208u, 20262203u};
+// before and after, both right (20262203). HDG far off with NAV armed, back 50 degrees onto the
+// leg before *LL07's 77-degree turn: NAV engaged 1.07 nm off, where no join reached the leg's
+// straight before that turn, and LNAV laid the leg out from the aircraft; the TO line, counting the
+// straight line to the fix for the missing join, read 5.5 nm before and after with 0.6 nm flown
+// (20262237).
+const unsigned kNavArmedEveryRunSeeds[] = {20262008u, 20262006u, 20262009u, 20262057u,
+                                           20262208u, 20262203u, 20262237u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewNavArmedSweepFlightTest,
                          testing::ValuesIn(tableRows(kNavArmedEveryRunSeeds)),

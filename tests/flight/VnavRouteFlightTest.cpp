@@ -1075,6 +1075,12 @@ INSTANTIATE_TEST_SUITE_P(FixPassedAboveItsConstraint, VnavRouteFlight,
 INSTANTIATE_TEST_SUITE_P(AtOrBelowPassedLowBeforeTheLimitsBand, VnavRouteFlight,
                          testing::ValuesIn(chosenDraws({49}, {23})), caseName);
 
+// A draw whose last fix, an AT 2500 about 1,000 ft above the ground, is turned at 1.6 nm out:
+// 67 ft under the path in the turn the crew selected VS 0 at 900 fpm down, the autopilot let go
+// before the sink was arrested and the aircraft, hands off, crossed the fix 166 ft high.
+INSTANTIATE_TEST_SUITE_P(LevelledOffNearTheGround, VnavRouteFlight,
+                         testing::ValuesIn(chosenDraws({34})), caseName);
+
 // Draws climbing to a low cruise in a strong wind that grows with height: holding the airspeed
 // while the air is carried away faster at each height costs fuel the climb tables alone do not
 // give, and a leg flown into the wind gets it back. The fuel to the first fix was predicted

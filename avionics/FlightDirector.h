@@ -533,8 +533,10 @@ private:
     uint32_t protectionSince = 0;
     // The radio altitude where the present episode began.
     float protectionStartHeight = 0.0f;
-    // How long a climb mode has sunk steadily near the ground.
+    // How long a climb mode has sunk steadily near the ground, and the vertical speed (fpm) of
+    // the frame before.
     double climbSinkSeconds = 0.0;
+    float climbSinkBefore = 0.0f;
     // The low-speed protection found no pitch that keeps its floor and its speed; cleared once
     // the speed is back at the protected speed or the episode ends.
     bool pitchGuidanceWithdrawn = false;

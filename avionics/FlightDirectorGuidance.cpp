@@ -67,8 +67,9 @@ constexpr float kProtectionReleaseHeight = 1000.0f;
 constexpr float kProtectionReleaseSink = -100.0f;
 // fpm: a steady descent in PIT.
 constexpr float kPitchHoldReleaseSink = -300.0f;
-// s: a climb mode's sink held this long is no descent being arrested.
+// s: a climb mode's sink held this long, not lessening by fpm/s, is no descent being arrested.
 constexpr double kClimbSinkReleaseTime = 5.0;
+constexpr double kSinkArrestRate = 50.0;
 constexpr double kFeetPerMinutePerKnot = 101.27;
 // kt under the speed where the low-speed protection begins: held level at its floor, the
 // aircraft is slower than the protection can bring back.
@@ -827,14 +828,23 @@ void FlightDirector::releaseSinkingAltitudeHold() {
 // A climb selected in VS, FLCH or VNAV that sinks on through 1,000 ft above the ground: the
 // thrust left cannot climb at the speed the autopilot holds. VS +1,500 at idle with the speed
 // brakes out sank at 1,300 fpm from 5,000 ft to 699 ft engaged with nothing said. The autopilot
-// lets go with its disconnect warning; a sink arrested within seconds of the selection flies on.
+// lets go with its disconnect warning; a sink being arrested flies on, however long the level-off
+// takes: VS 0 selected at 900 fpm down took 6 s to pass 300 fpm, and the autopilot let go
+// half-way through the level-off 1,000 ft above the ground.
 void FlightDirector::releaseSinkingClimb() {
     const bool climbMode = vertical.active == FdVerticalMode::Vs ||
                            vertical.active == FdVerticalMode::Speed ||
                            vertical.active == FdVerticalMode::ClimbDescent;
+    const float verticalSpeedNow = verticalSpeed();
     const bool sinking = climbMode && !isDescentSelected() && isAutopilotEngaged() &&
-                         verticalSpeed() < kPitchHoldReleaseSink;
-    climbSinkSeconds = sinking ? climbSinkSeconds + dt : 0.0;
+                         verticalSpeedNow < kPitchHoldReleaseSink;
+    const bool arresting = verticalSpeedNow - climbSinkBefore >= kSinkArrestRate * dt;
+    climbSinkBefore = verticalSpeedNow;
+    if (!sinking) {
+        climbSinkSeconds = 0.0;
+    } else if (!arresting) {
+        climbSinkSeconds += dt;
+    }
     const float height = radioAltitude();
     if (climbSinkSeconds > kClimbSinkReleaseTime && height > 0.0f &&
         height < kProtectionReleaseHeight) {

@@ -124,10 +124,13 @@ float climbTimeRatio(float weight, float speed, float altitude, float isaDeviati
     return std::max(flown / table, 1.0f);
 }
 
-// The fuel of a band in the air over the standard day's: the engines' flow at one corrected N1
-// grows with the square root of the air's temperature, and it is burned over the band's time.
+// The fuel of a band in the air over the standard day's: at one airspeed the engines burn more in
+// proportion to the air's absolute temperature, climbing as in level flight, over the band's
+// time. Taken as the square root of it, as the flow at one corrected N1 grows, a VS climb at
+// 1,500 fpm in air 25 deg C warm, heavy, burned 5 % more than predicted to its first fix and
+// 10.5 % more to its second, past the speed-up at 10,000 ft.
 float climbFuelRatio(float timeRatio, float altitude, float isaDeviation) {
-    return std::sqrt(temperatureRatio(altitude, isaDeviation)) * timeRatio;
+    return temperatureRatio(altitude, isaDeviation) * timeRatio;
 }
 
 bool isValueCell(std::size_t index) {

@@ -878,5 +878,63 @@ TEST(HoldSlowedWithTheLeversTable, KeepsItsAltitudeOrTellsTheCrew) {
     }
 }
 
+// A descent in VS levelled off near the ground, the crew selecting VS 0 at the rate it descends
+// (with the levers holding the speed): the autopilot flies the level-off however long the sink
+// takes to arrest. Levelled at 900 fpm down 1,000 ft above the ground, the sink took 6 s to pass
+// 300 fpm, the autopilot let go half-way through and the aircraft climbed 250 ft hands off.
+struct LevelOffStart {
+    const char* name;
+    double sink;
+    double height;
+    double speed;
+    double fuelGallons;
+};
+
+void PrintTo(const LevelOffStart& start, std::ostream* out) {
+    *out << start.name;
+}
+
+class LevelOffNearTheGroundTest : public testing::TestWithParam<LevelOffStart> {};
+
+TEST_P(LevelOffNearTheGroundTest, TheAutopilotFliesTheLevelOff) {
+    const LevelOffStart& start = GetParam();
+    FlightScenario flight;
+    flight.simulator().engines.setFuel(start.fuelGallons);
+    flight.startInFlight(46.0, 10.0, start.height + 2000.0, 90.0, start.speed);
+    flight.engageAltitudeAndHeadingHold(start.height + 2000.0);
+    flight.setAltitudePreselect(0);
+    flight.fd().selectVerticalSpeedMode(true);
+    flight.fd().setVerticalSpeedTarget(static_cast<int32_t>(-start.sink));
+    const auto holdSpeed = [&] {
+        flight.holdSpeed(start.speed);
+    };
+    ASSERT_TRUE(flight.flyUntil(
+        300.0, [&] { return flight.altitudeFeet() <= start.height; }, holdSpeed))
+        << "still at " << flight.altitudeFeet() << " ft";
+    flight.fd().setVerticalSpeedTarget(0);
+    double lowest = flight.altitudeFeet();
+    bool engaged = true;
+    flight.fly(60.0, [&] {
+        holdSpeed();
+        lowest = std::min(lowest, flight.altitudeFeet());
+        engaged &= flight.autopilot().engaged();
+    });
+    const double levelledAt = flight.altitudeFeet();
+    std::printf("%s: levelled from %.0f fpm down at %.0f ft, lowest %.0f ft, %.0f ft after a "
+                "minute, autopilot %s\n",
+                start.name, start.sink, start.height, lowest, levelledAt,
+                engaged ? "engaged" : "let go");
+    EXPECT_TRUE(engaged) << "the autopilot let go of the level-off";
+    EXPECT_LT(std::fabs(levelledAt - lowest), 50.0) << "the level-off did not hold its height";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelOffNearTheGroundTest,
+                         testing::Values(LevelOffStart{"900 fpm at 1,000 ft, 230 kt", 900.0, 1000.0,
+                                                       230.0, 800.0},
+                                         LevelOffStart{"1,500 fpm at 1,100 ft, 240 kt, heavy",
+                                                       1500.0, 1100.0, 240.0, 1600.0},
+                                         LevelOffStart{"2,000 fpm at 1,300 ft, 210 kt, light",
+                                                       2000.0, 1300.0, 210.0, 200.0}));
+
 } // namespace
 } // namespace tavi::test::vertical_modes

@@ -869,20 +869,36 @@ VnavRouteCase generatedRoute(std::mt19937& random, int draw, double extraCruiseM
     return c;
 }
 
-// The sweep's routes in air from ISA-20 to ISA+25, each draw's temperature drawn apart from
-// its route so that the routes stay those of the tables of chosen draws.
-std::vector<VnavRouteCase> generatedRoutes() {
+// The sweep's first routes in air from ISA-20 to ISA+25, each draw's temperature drawn apart
+// from its route so that the routes stay those of the tables of chosen draws.
+std::vector<VnavRouteCase> generatedRoutesInTheirAir(int draws) {
     std::mt19937 random(5613);
     std::mt19937 air(5615);
     std::uniform_int_distribution<int32_t> temperature(-20, 25);
     std::vector<VnavRouteCase> cases;
-    const int draws = sweepDraws(2, 30);
     for (int draw = 0; draw < draws; ++draw) {
         VnavRouteCase c = generatedRoute(random, draw);
         c.isaDeviation = temperature(air);
         c.name +=
             " ISA" + std::string(c.isaDeviation < 0 ? "" : "+") + std::to_string(c.isaDeviation);
         cases.push_back(c);
+    }
+    return cases;
+}
+
+std::vector<VnavRouteCase> generatedRoutes() {
+    return generatedRoutesInTheirAir(sweepDraws(2, 30));
+}
+
+// The sweep's routes of the given draws, each in the air drawn for it.
+std::vector<VnavRouteCase> chosenDrawsInTheirAir(const std::vector<int>& draws) {
+    std::vector<VnavRouteCase> cases;
+    if (firstDrawsOnly()) {
+        return cases;
+    }
+    const std::vector<VnavRouteCase> sweep = generatedRoutesInTheirAir(std::ranges::max(draws) + 1);
+    for (const int draw : draws) {
+        cases.push_back(sweep[static_cast<std::size_t>(draw)]);
     }
     return cases;
 }
@@ -1074,6 +1090,18 @@ INSTANTIATE_TEST_SUITE_P(FixPassedAboveItsConstraint, VnavRouteFlight,
 // and, at idle, 177 ft (idle draw 23) high.
 INSTANTIATE_TEST_SUITE_P(AtOrBelowPassedLowBeforeTheLimitsBand, VnavRouteFlight,
                          testing::ValuesIn(chosenDraws({49}, {23})), caseName);
+
+// A draw whose last fix, an AT 2500 about 1,000 ft above the ground, is turned at 1.6 nm out:
+// 67 ft under the path in the turn the crew selected VS 0 at 900 fpm down, the autopilot let go
+// before the sink was arrested and the aircraft, hands off, crossed the fix 166 ft high.
+INSTANTIATE_TEST_SUITE_P(LevelledOffNearTheGround, VnavRouteFlight,
+                         testing::ValuesIn(chosenDraws({34})), caseName);
+
+// A draw climbing heavy in VS at 1,500 fpm to FL110 in air 25 deg C warm: with the climb's fuel
+// taken to grow with the square root of the air's temperature, the fuel to its first fix was
+// predicted 5.2 % short and to its second, past the speed-up at 10,000 ft, 10.5 %.
+INSTANTIATE_TEST_SUITE_P(VsClimbInHotAir, VnavRouteFlight,
+                         testing::ValuesIn(chosenDrawsInTheirAir({87})), caseName);
 
 // Draws climbing to a low cruise in a strong wind that grows with height: holding the airspeed
 // while the air is carried away faster at each height costs fuel the climb tables alone do not

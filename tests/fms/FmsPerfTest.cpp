@@ -342,7 +342,7 @@ TEST(FmsPerfLookup, FuelFollowsTheAirsTemperatureAndReadsBackInTheAirLearnedIn) 
         perf.climbStep(kWeight, 250.0f, 9000.0f, 1000.0f, air.isaDeviation, FmsPerf::kDetentShare,
                        fuel, time);
         EXPECT_NEAR(time, 60.0f, 0.01f) << air.isaDeviation;
-        EXPECT_NEAR(fuel, 100.0f * std::sqrt(air.ratio), 0.02f) << air.isaDeviation;
+        EXPECT_NEAR(fuel, 100.0f * air.ratio, 0.02f) << air.isaDeviation;
         EXPECT_NEAR(perf.cruiseFuelFlow(kWeight, 250.0f, 10000.0f, air.isaDeviation),
                     50.0f * air.ratio, 0.01f)
             << air.isaDeviation;

@@ -107,10 +107,14 @@ std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
 // beside the leg's end in 71 kt as LNAV stepped past its last piece, measured for that frame on
 // LNAV's straight line, 6.2 nm ahead, 4.0 nm before its top (20265378). At FL280 in 67 kt, the
 // legs ahead laid out again drew the active leg's turn of 9.55 nm on 9.7 nm past its fix into an
-// S where it had ended at the fix, and the aircraft was flown 1.9 nm off (20265580).
+// S where it had ended at the fix, and the aircraft was flown 1.9 nm off (20265580). At FL250 in
+// 79 kt, a point typed 10 nm ahead, 45 degrees right, in the turn over the active fix lay inside
+// the turn from the aircraft drawn for VNAV's speed 96 kt faster than the one flown: the leg to it
+// looped 56 nm, the one after it 75, and VNAV's pointer, pinned at +400 ft, dropped to +8 as the
+// route grew (20265528).
 const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u, 20265157u,
                                              20265111u, 20265141u, 20265237u, 20265186u, 20265359u,
-                                             20265522u, 20265488u, 20265378u, 20265580u};
+                                             20265522u, 20265488u, 20265378u, 20265580u, 20265528u};
 
 // The sanitized flights leave them to the route crews' tables, which fly the same code.
 std::vector<unsigned> highCornerEveryRunSeeds() {
@@ -129,8 +133,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ActingCrewHighCornerSweepFlightTes
 
 // The wide table's draws; the first 200 pass. Past them, the VNAV pointer pinned at +400 ft over
 // a descent begun and not flown still drops to the cruise level's +10 ft after PERF INIT in cruise
-// or a fix inserted ahead (20265371, 20265528), and to +196 ft after NAV pressed 0.18 nm outside a
-// turn's lead, joined now by one turn onto the line after it (20265576, not traced since).
+// (20265371), and to +196 ft after NAV pressed 0.18 nm outside a turn's lead, joined now by one
+// turn onto the line after it (20265576, not traced since).
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewHighCornerSweepFlightTest,
                          testing::ValuesIn(highCornerSeeds(20265001u, sweepDraws(0, 200))),
                          [](const auto& info) { return std::to_string(info.param); });

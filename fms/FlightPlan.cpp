@@ -32,6 +32,17 @@ int32_t nearestHundred(int32_t feet) {
     return static_cast<int32_t>(std::floor((feet + 50) / 100.0)) * 100;
 }
 
+// The radius (nm) of a turn of `turn` degrees from the aircraft flown at `speed` (kt true), the
+// wind's `wind` kt behind, on the bank LNAV draws its turns on; 0 where the speed is unknown.
+double turnRadiusAt(const FlightPlanContext& context, double speed, double turn, double wind) {
+    if (speed <= 0.0) {
+        return 0.0;
+    }
+    double lead = 0.0;
+    return context.turnGeometry(std::max(turn, kFullBankChange), speed + wind, lead,
+                                context.altitude());
+}
+
 } // namespace
 
 FlightPlan::ChangeScope::ChangeScope(FlightPlan& plan, PlanChangeReason reason, bool lnavSteering)
@@ -136,9 +147,9 @@ void FlightPlan::startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& co
     }
     const double turn = normalize360(right ? bearing - *track : *track - bearing);
     const double altitude = context.altitude();
+    const double wind = std::max(context.presentWindSpeed(), context.enteredWindSpeedAt(altitude));
     const double speed =
-        std::max(going ? going->trueAirspeed : 0.0, fastestSpeedFromAircraft(context)) +
-        std::max(context.presentWindSpeed(), context.enteredWindSpeedAt(altitude));
+        std::max(going ? going->trueAirspeed : 0.0, fastestSpeedFromAircraft(context)) + wind;
     // At the bank limit's radius whatever the turn: the flight director's bank for a turn of a
     // fraction of a degree gave a radius of 315 nm, and a fix 0.8 nm ahead, inside that circle,
     // was reached by a path 64 nm on and round a 1,853-nm arc, with the fix sequenced abeam.
@@ -165,7 +176,8 @@ void FlightPlan::startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& co
                                       std::nullopt,
                                       context.presentRightBank(),
                                       groundSpeed > 0.0 ? groundSpeed : speed,
-                                      rollIn};
+                                      rollIn,
+                                      turnRadiusAt(context, speedOfTheMoment(context), turn, wind)};
     }
 }
 

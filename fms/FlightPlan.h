@@ -399,6 +399,9 @@ private:
     // to the fix; `going` keeps the way of the turn under way, at the radius for its speed.
     void startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& context,
                          const std::optional<TurnGoingOn>& going = std::nullopt) const;
+    // The speed (kt true) the aircraft flies or comes up to now: the speed flown, the speed the
+    // crew selected, or VNAV's command of the moment; 0 where unknown.
+    static double speedOfTheMoment(const FlightPlanContext& context);
     // The fastest speed (kt true) the active leg begun at the aircraft may be flown at: the speed
     // flown, the speed the crew selected, or VNAV's on the leg.
     double fastestSpeedFromAircraft(const FlightPlanContext& context) const;

@@ -494,6 +494,15 @@ double FlightPlan::speedUnderAircraft(double wanted) const {
     return keptSlower ? leg.speed : wanted;
 }
 
+double FlightPlan::speedOfTheMoment(const FlightPlanContext& context) {
+    const double command = context.presentSpeedCommand();
+    return std::max({context.presentTrueAirspeed(), selectedTrueAirspeed(context),
+                     speedBeforeWithdrawnCommand(context),
+                     command > 0.0 ? trueAirspeedFromCas(command, context.altitude(),
+                                                         context.presentIsaDeviation())
+                                   : 0.0});
+}
+
 double FlightPlan::fastestSpeedFromAircraft(const FlightPlanContext& context) const {
     return std::max({context.presentTrueAirspeed(), selectedTrueAirspeed(context),
                      speedBeforeWithdrawnCommand(context),

@@ -609,6 +609,29 @@ void appendTurnToFixPath(std::vector<PathSegment>& pieces, const JoinStart& star
 
 namespace {
 
+// The fix lies far enough outside the circle of the turn from the aircraft for the least straight
+// onto it after the turn.
+bool turnLeavesStraightToFix(const JoinStart& start, double fixLatitude, double fixLongitude) {
+    const JoinPoint centre = turnCentre(JoinPoint{start.latitude, start.longitude}, start);
+    return GcNav::distanceBetween(centre.latitude, centre.longitude, fixLatitude, fixLongitude) >=
+           std::hypot(start.radius, kLeastStraightToFix);
+}
+
+// A point typed 10 nm ahead, 45 degrees right of the track, in the turn over the active fix lay
+// inside the circle drawn for VNAV's speed 96 kt faster than the one flown, with the whole wind
+// behind: the path flew 15 nm on and round 269 degrees back to it, 56 nm in all, and the leg after
+// it looped too. A turn that starts now is flown at the speed of the moment: where the fix lies
+// outside that turn's circle, it is turned to at once on it.
+JoinStart turnReachingFix(const JoinStart& start, double fixLatitude, double fixLongitude) {
+    if (start.presentRadius <= 0.0 || start.presentRadius >= start.radius ||
+        turnLeavesStraightToFix(start, fixLatitude, fixLongitude)) {
+        return start;
+    }
+    JoinStart present = start;
+    present.radius = start.presentRadius;
+    return turnLeavesStraightToFix(present, fixLatitude, fixLongitude) ? present : start;
+}
+
 std::vector<PathSegment> turnFromAircraft(const JoinStart& start, double fixLatitude,
                                           double fixLongitude) {
     if (start.courseAtFix) {
@@ -622,7 +645,8 @@ std::vector<PathSegment> turnFromAircraft(const JoinStart& start, double fixLati
         }
     }
     return afterRollOut(start, [&](const JoinStart& level) {
-        return turnToFixPath(level, fixLatitude, fixLongitude);
+        return turnToFixPath(turnReachingFix(level, fixLatitude, fixLongitude), fixLatitude,
+                             fixLongitude);
     });
 }
 

@@ -35,6 +35,10 @@ struct JoinStart {
     // Nautical miles flown on along the track while the wings roll into the turn, where a leg
     // begun at the aircraft starts: its turn begins there.
     double rollIn = 0.0;
+    // Nautical miles: the radius of the turn at the speed flown now, tighter than `radius`, which
+    // is drawn for a speed the aircraft may yet come up to; 0 where unknown. A fix whose straight
+    // the wider turn leaves no room for is turned to at once on this one where it has that room.
+    double presentRadius = 0.0;
 };
 
 // Degrees: the steepest bank the autopilot flies itself; a steeper one is the crew's or the

@@ -110,10 +110,14 @@ std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
 // S where it had ended at the fix, and the aircraft was flown 1.9 nm off (20265580). HDG far off
 // with NAV armed at FL280 in 71 kt, up to 24 nm beside the active leg's end: measured along the
 // line the end lies on, 9.4 nm past the fix, VNAV began the descent, and the measure went back to
-// 96.0 nm as NAV joined the next leg near its start, the pointer from +400 to +8 ft (20265371).
-const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u, 20265157u,
-                                             20265111u, 20265141u, 20265237u, 20265186u, 20265359u,
-                                             20265522u, 20265488u, 20265378u, 20265580u, 20265371u};
+// 96.0 nm as NAV joined the next leg near its start, the pointer from +400 to +8 ft (20265371). At
+// FL250 in 79 kt, a point typed 10 nm ahead, 45 degrees right, in the turn over the active fix lay
+// inside the turn from the aircraft drawn for VNAV's speed 96 kt faster than the one flown: the leg
+// to it looped 56 nm, the one after it 75, and VNAV's pointer, pinned at +400 ft, dropped to +8 as
+// the route grew (20265528).
+const unsigned kHighCornerEveryRunSeeds[] = {
+    20265062u, 20265073u, 20265196u, 20265064u, 20265157u, 20265111u, 20265141u, 20265237u,
+    20265186u, 20265359u, 20265522u, 20265488u, 20265378u, 20265580u, 20265371u, 20265528u};
 
 // The sanitized flights leave them to the route crews' tables, which fly the same code.
 std::vector<unsigned> highCornerEveryRunSeeds() {
@@ -131,9 +135,8 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewHighCornerSweepFlightTest,
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ActingCrewHighCornerSweepFlightTest);
 
 // The wide table's draws; the first 200 pass. Past them, the VNAV pointer pinned at +400 ft over
-// a descent begun and not flown still drops to the cruise level's +8 ft after a fix inserted
-// ahead (20265528), and to +196 ft after NAV pressed 0.18 nm outside a turn's lead, joined now by
-// one turn onto the line after it (20265576, not traced since).
+// a descent begun and not flown still drops to +196 ft after NAV pressed 0.18 nm outside a turn's
+// lead, joined now by one turn onto the line after it (20265576, not traced since).
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewHighCornerSweepFlightTest,
                          testing::ValuesIn(highCornerSeeds(20265001u, sweepDraws(0, 200))),
                          [](const auto& info) { return std::to_string(info.param); });

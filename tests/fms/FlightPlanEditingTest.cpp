@@ -5,7 +5,9 @@
 #include "platform/Angles.h"
 #include "support/DrawnPath.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace tavi::test {
 namespace {
@@ -170,6 +172,18 @@ protected:
         EXPECT_EQ(active.holding.enteredTime, 4242u);
     }
 
+    // In the air tracking north at a true airspeed, with VNAV's command on the legs and the crew's
+    // selection in kt indicated (0 for none).
+    void flyNorth(bool performanceConfirmed, double trueAirspeed, double vnavCommand,
+                  double selected) {
+        context.inAir = true;
+        context.track = 0.0;
+        context.confirmed = performanceConfirmed;
+        context.command = vnavCommand;
+        context.airspeed = trueAirspeed;
+        context.selected = selected;
+    }
+
     FakeFlightPlanContext context;
 };
 
@@ -319,12 +333,7 @@ class DirectToSpeedTest : public DirectToTest,
 
 TEST_P(DirectToSpeedTest, DrawsTheLegFromTheAircraftForTheFastestSpeedItMayBeFlownAt) {
     const DirectToSpeedCase& c = GetParam();
-    context.inAir = true;
-    context.track = 0.0;
-    context.confirmed = c.performanceConfirmed;
-    context.command = c.vnavCommand;
-    context.airspeed = c.trueAirspeed;
-    context.selected = c.selected;
+    flyNorth(c.performanceConfirmed, c.trueAirspeed, c.vnavCommand, c.selected);
     const double drawnFor =
         c.drawnForIndicated > 0.0
             ? trueAirspeedFromCas(c.drawnForIndicated, context.altitudeFt, context.isaDeviation)
@@ -353,6 +362,75 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DirectToSpeedCase>& info) {
         return std::string(info.param.name);
     });
+
+// A DIRECT TO a fix close ahead once PERFORMANCE INIT is confirmed, VNAV's 300 kt on the leg
+// about 100 kt faster through the air than the 240 kt flown, in 40 kt of wind: the turn from the
+// aircraft is drawn for VNAV's speed, but a fix too far inside that turn for a straight onto it is
+// turned to at once at the speed flown, not flown past and looped back to. A fix inside the turn
+// at the speed flown as well is still flown on to, and one outside the wider turn keeps it; so
+// does a fix inside it where the crew has selected VNAV's speed and the aircraft comes up to it.
+// The fixes lie nm right of the track and ahead of where the wings have rolled into the turn.
+struct CloseFixCase {
+    const char* name;
+    double right;
+    double ahead;
+    bool turnedAtOnce;
+    bool atSpeedFlown;
+    // The speed the crew selected, kt indicated; 0 for none.
+    double selected;
+};
+
+class CloseFixDirectToTest : public DirectToTest,
+                             public testing::WithParamInterface<CloseFixCase> {};
+
+TEST_P(CloseFixDirectToTest, IsTurnedToAtTheSpeedFlownWhereTheWiderTurnWouldLoopBackToIt) {
+    const CloseFixCase& c = GetParam();
+    flyNorth(true, 240.0, 300.0, c.selected);
+    context.windSpeed = 40.0;
+    const double fastest = trueAirspeedFromCas(300.0, context.altitudeFt, 0.0) + 40.0;
+    const double rollIn = fastest * 7.0 / 3600.0;
+    Waypoint target = fix("X");
+    double rolledLatitude = 0.0;
+    double rolledLongitude = 0.0;
+    GcNav(context.latitude, context.longitude)
+        .destination(0.0, rollIn + c.ahead, rolledLatitude, rolledLongitude);
+    GcNav(rolledLatitude, rolledLongitude)
+        .destination(90.0, c.right, target.latitude, target.longitude);
+    FlightPlan plan = planFrom("P Q R");
+    plan.activeLeg = 1;
+    ASSERT_TRUE(plan.directTo(target, context));
+    const std::vector<PathSegment>& path = plan.legs[plan.activeLeg].drawnPath();
+    ASSERT_GE(path.size(), 3u);
+    EXPECT_EQ(test::firstBreakInPath(path), std::nullopt);
+    const auto turn = std::find_if(path.begin(), path.end(), [](const PathSegment& piece) {
+        return piece.turnDirection != kSegmentStraight;
+    });
+    ASSERT_NE(turn, path.end());
+    const double straightOn = piecesLength({path.begin(), turn});
+    if (c.turnedAtOnce) {
+        EXPECT_NEAR(straightOn, rollIn, 0.01) << "only the roll-in before the turn";
+        EXPECT_LT(turn->sweep, 90.0) << "no loop back to the fix";
+    } else {
+        EXPECT_GT(straightOn, rollIn + 0.1) << "flown on before the turn";
+    }
+    ASSERT_EQ(turn->turnDirection, kSegmentRightArc);
+    EXPECT_NEAR(turn->radius, (c.atSpeedFlown ? 280.0 : fastest) / 200.0, 0.005);
+    const PathSegment& last = path.back();
+    ASSERT_EQ(last.turnDirection, kSegmentStraight);
+    EXPECT_LT(GcNav::distanceBetween(last.endLatitude, last.endLongitude, target.latitude,
+                                     target.longitude),
+              0.01);
+    EXPECT_GE(last.length(), 1.0 - 0.01) << "the least straight onto the fix";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixes, CloseFixDirectToTest,
+    testing::Values(CloseFixCase{"InsideTheTurnForVnavsSpeedOnly", 2.6, 1.6, true, true, 0.0},
+                    CloseFixCase{"InsideTheTurnAtTheSpeedFlownToo", 1.9, 1.0, false, false, 0.0},
+                    CloseFixCase{"OutsideTheTurnForVnavsSpeed", 4.0, 5.0, true, false, 0.0},
+                    CloseFixCase{"InsideTheTurnForTheSpeedTheCrewSelected", 2.6, 1.6, false, false,
+                                 300.0}),
+    [](const testing::TestParamInfo<CloseFixCase>& info) { return std::string(info.param.name); });
 
 TEST(FlightPlanEditingTest, OriginRunwayStartsAtTheFarEnd) {
     FakeFlightPlanContext context;

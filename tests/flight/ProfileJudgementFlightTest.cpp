@@ -156,6 +156,7 @@ protected:
                 speed = *shown;
             }
             const int32_t levelOff = levelOffRead(command);
+            altitudeRead = levelOff;
             if (std::lround(flight.fd().altitudePreselect()) != levelOff) {
                 flight.setAltitudePreselect(levelOff);
             }
@@ -284,6 +285,8 @@ protected:
     bool flapsUp = false;
     double lastRead = -1.0e9;
     double speed = 0.0;
+    // The altitude the crew last read to level at.
+    std::optional<int32_t> altitudeRead;
     // Knots the crew flies over the speed it reads (under it where negative).
     double overCommand = 0.0;
     // The stand-in's performance file in the simulator folder, as a first flight on the stand-in
@@ -427,6 +430,9 @@ TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
     constexpr double kTimeTolerance = 0.05;
     // 2 nm out the descent's 3-degree path lies 640 ft above the destination.
     constexpr double kDescendedFeet = 1000.0;
+    // What the climb's rate gives in the crew's 5 s between readings of PROGRESS 2 and the VNAV
+    // crew's second to take over.
+    constexpr double kClimbedPastTheTopFeet = 150.0;
     const int32_t cruise = GetParam();
     useStandInPerformance();
     ASSERT_NO_FATAL_FAILURE(takeOffOnTheDeparture(cruise));
@@ -436,6 +442,8 @@ TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
     double lastTimesRead = -kReadInterval;
     std::vector<TimesAheadRead> reads;
     std::optional<double> descentBegun;
+    double altitudeAtTheTop = 0.0;
+    double highestPastTheTop = 0.0;
     std::optional<double> overhead;
     const auto readTimesAhead = [&] {
         TimesAheadRead read{flight.simulator().simulatorSeconds()};
@@ -457,7 +465,9 @@ TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
     };
     const bool arrived = flyToTheDestination(overhead, [&] {
         const double now = flight.simulator().simulatorSeconds();
-        if (!levelled && flight.altitudeFeet() >= cruise - kLevelledFeet) {
+        // The climb ends at the cruise, or where PROGRESS 2 commands the descent.
+        const bool toldDown = altitudeRead && *altitudeRead < flight.altitudeFeet() - kLevelledFeet;
+        if (!levelled && (flight.altitudeFeet() >= cruise - kLevelledFeet || toldDown)) {
             levelled = true;
             // Each time read in the climb had the top of descent's time ahead.
             if (!reads.empty()) {
@@ -471,6 +481,10 @@ TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
         }
         if (!descentBegun && fms().perfInit().descentStarted) {
             descentBegun = now;
+            altitudeAtTheTop = flight.altitudeFeet();
+        }
+        if (descentBegun) {
+            highestPastTheTop = std::max(highestPastTheTop, flight.altitudeFeet());
         }
         if (flapsUp && !fms().perfInit().cruiseReached && now - lastTimesRead >= kReadInterval) {
             lastTimesRead = now;
@@ -487,6 +501,10 @@ TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
                 "in the climb against flown (s):\n",
                 cruise, destinationHeight);
     EXPECT_LT(destinationHeight, kDescendedFeet) << "the times flown are those of the descent";
+    std::printf("  descent begun at %.0f ft, %.0f ft climbed past it\n", altitudeAtTheTop,
+                highestPastTheTop - altitudeAtTheTop);
+    EXPECT_LE(highestPastTheTop - altitudeAtTheTop, kClimbedPastTheTopFeet)
+        << "the climb ends where the descent begins";
     std::printf("  read at   DEST min / flown (out)   T/D min / flown (out)   DESCENT min (out)\n");
     for (const TimesAheadRead& r : reads) {
         const double toDestination = *overhead - r.readAt;
@@ -511,9 +529,10 @@ INSTANTIATE_TEST_SUITE_P(Cruise, DepartureClimbConstraint,
                          });
 
 // In the wide tables: FL350, where the climb on the crew's levers ends at the top of descent,
-// predicted there at 33,600 ft and flown there at 33,700 ft, 146.9 nm from the origin; the crew
-// levels at FL350 and descends from it 9 nm on, 1,241 s from the top of descent to the
-// destination for the 20 minutes read there.
+// predicted there at 33,600 ft and flown there at 33,700 ft, 146.9 nm from the origin, where
+// PROGRESS 2 commands the descent: 100 ft climbed past it, 1,223 s from the top of descent to the
+// destination for the 20 minutes read there. Commanded on to FL350, the crew climbed 1,200 ft
+// past the top and began the descent 9 nm late.
 INSTANTIATE_TEST_SUITE_P(WideCruise, DepartureClimbConstraint,
                          testing::ValuesIn(wideTableRows(std::vector{35000})),
                          [](const testing::TestParamInfo<int32_t>& info) {

@@ -184,6 +184,12 @@ protected:
             flight.holdSpeed(speed + overCommand);
         }
     }
+    // The climb ends at the cruise, or where PROGRESS 2 commands the descent below the aircraft.
+    bool climbEnded(int32_t cruise) {
+        const double altitude = flight.altitudeFeet();
+        return altitude >= cruise - kLevelledFeet ||
+               (altitudeRead && *altitudeRead < altitude - kLevelledFeet);
+    }
     void flyTheClimb(int32_t cruise) {
         climbAsRead([&](const std::string&) { return firstClimbAltitude().value_or(cruise); });
     }
@@ -465,9 +471,7 @@ TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
     };
     const bool arrived = flyToTheDestination(overhead, [&] {
         const double now = flight.simulator().simulatorSeconds();
-        // The climb ends at the cruise, or where PROGRESS 2 commands the descent.
-        const bool toldDown = altitudeRead && *altitudeRead < flight.altitudeFeet() - kLevelledFeet;
-        if (!levelled && (flight.altitudeFeet() >= cruise - kLevelledFeet || toldDown)) {
+        if (!levelled && climbEnded(cruise)) {
             levelled = true;
             // Each time read in the climb had the top of descent's time ahead.
             if (!reads.empty()) {
@@ -648,7 +652,7 @@ TEST_P(DepartureInTheAir, FliesOneProfileToTheDestination) {
         if (plan.activeLeg <= r) {
             highestBeforeR = std::max(highestBeforeR, flight.altitudeFeet());
         }
-        if (!todAtLevelOff && flight.altitudeFeet() >= air.cruise - kLevelledFeet) {
+        if (!todAtLevelOff && climbEnded(air.cruise)) {
             tocFlown = beforeTheEnd(fms().routeDistanceFlown());
             todAtLevelOff = beforeTheEnd(fms().predictions().route[PerfPrediction::TodDistance]);
         }

@@ -422,15 +422,15 @@ struct TimesAheadRead {
     int bottomOfDescent = 0;
 };
 
-// With the stand-in's performance file, the crew follows PROGRESS 2's command up to the cruise,
-// with the flaps up 1,000 ft above the field, climbing in SPD at the command's speed with the
-// levers at the climb detent, then flies VNAV's cruise and descent (support/VnavCrew.h) to the
-// destination. The times read in the climb are those then flown, within 5 % besides the minute
-// shown: to the top of descent where VNAV begins the descent, to the destination overhead it. With
-// the climb's predictions ending at T below the cruise, DEST's and DESCENT's times were up to 17 %
-// off. A top of descent passed in the climb is one the crew read ahead: taking over at the cruise
-// without it, the VNAV crew never began the descent and timed a flight over the destination at
-// the cruise altitude against the descent's time.
+// With the stand-in's performance file, the crew follows PROGRESS 2's command up to the cruise
+// (or to where it commands the descent), with the flaps up 1,000 ft above the field, climbing in
+// SPD at the command's speed with the levers at the climb detent, then flies VNAV's cruise and
+// descent (support/VnavCrew.h) to the destination. The times read in the climb are those then
+// flown, within 5 % besides the minute shown: to the top of descent where VNAV begins the descent,
+// to the destination overhead it. With the climb's predictions ending at T below the cruise, DEST's
+// and DESCENT's times were up to 17 % off. A top of descent passed in the climb is one the crew
+// read ahead: taking over at the cruise without it, the VNAV crew never began the descent and timed
+// a flight over the destination at the cruise altitude against the descent's time.
 TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
     constexpr double kReadInterval = 60.0;
     constexpr double kTimeTolerance = 0.05;
@@ -545,10 +545,11 @@ INSTANTIATE_TEST_SUITE_P(WideCruise, DepartureClimbConstraint,
 
 // The same departure flown to ZZT1 in the air and at the weight of each row, PERFORMANCE INIT
 // confirmed before or after ALPHA1 is activated, the crew a few knots off the speed it reads:
-// PROGRESS 2's command up to the cruise, then VNAV's cruise and descent (support/VnavCrew.h). R's
-// FL100 caps the climb, the cruise is reached where the top of climb was predicted, the descent
-// begins where the top of descent lay at the level-off, and PROGRESS 1's DEST time read once the
-// flaps are up is the time then flown to the destination, within 5 % besides the minute shown.
+// PROGRESS 2's command up to the cruise or the descent it commands, then VNAV's cruise and descent
+// (support/VnavCrew.h). R's FL100 caps the climb, the cruise is reached where the top of climb was
+// predicted, the descent begins where the top of descent lay at the level-off, and PROGRESS 1's
+// DEST time read once the flaps are up is the time then flown to the destination, within 5 %
+// besides the minute shown.
 // The tops and the aircraft are taken in miles before the route's end, where VNAV keeps its path: a
 // crew a few knots over the speed a leg was laid out for has it joined from the aircraft, which
 // changes the miles from the origin behind the aircraft (4.3 nm on the leg to ZZT1 in air 25

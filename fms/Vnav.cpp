@@ -237,10 +237,14 @@ void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& in
         if (!plan.legs[plan.activeLeg].isDiscontinuity() && tod - inputs.routeDistance <= 0.0) {
             // The route has no room left to climb on to the cruise altitude: the crew is told, as
             // of a climb constraint the climb cannot make, and the descent begins from here.
-            // Untold, a crew climbed on to the cruise above the path begun here.
+            // Untold, a crew climbed on to the cruise above the path begun here. The cruise flown
+            // is the altitude reached: laid from the cruise never reached, the descent predicted
+            // next had its top 17 nm behind, and a crew on the pointer crossed a constraint
+            // 4,800 ft above it.
             if (inputs.altitude <
                 static_cast<float>(cruise.altitude(perfInit)) - kCruiseReachedMargin) {
                 altConstraintReasons.cruiseOutOfReach = true;
+                cruise.levelOffAt(perfInit, static_cast<int32_t>(std::lround(inputs.altitude)));
             }
             perfInit.cruiseReached = true;
             perfInit.descentStarted = true;

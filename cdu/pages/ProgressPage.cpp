@@ -292,7 +292,12 @@ std::string ProgressPage::speedAltitudeCommand() const {
     // caps it, else the cruise. The preselect, set for the cruise, sent a crew following the
     // command past a departure's FL100 two fixes ahead and down again to cross it.
     const VnavState& vnav = fms.vnav().state;
-    if (vnav.valid && !fms.perfInit().cruiseReached && vnav.targetAltitude > 0) {
+    // In the descent a preselect above the cruise flown is a climb no longer flown: the climb that
+    // ended at the top of descent below the cruise left it there, and the crew following the
+    // command climbed on to the cruise and began the descent 9 nm late.
+    const PerfInit& perf = fms.perfInit();
+    const bool climbNotFlown = perf.descentStarted && altitude > fms.cruiseAltitude();
+    if (vnav.valid && (!perf.cruiseReached || climbNotFlown) && vnav.targetAltitude > 0) {
         altitude = vnav.targetAltitude;
     }
     return (command.speedLimits ? command.speedText : command.machText) + "/" +

@@ -156,6 +156,7 @@ protected:
                 speed = *shown;
             }
             const int32_t levelOff = levelOffRead(command);
+            altitudeRead = levelOff;
             if (std::lround(flight.fd().altitudePreselect()) != levelOff) {
                 flight.setAltitudePreselect(levelOff);
             }
@@ -182,6 +183,12 @@ protected:
         } else if (speed > 0.0) {
             flight.holdSpeed(speed + overCommand);
         }
+    }
+    // The climb ends at the cruise, or where PROGRESS 2 commands the descent below the aircraft.
+    bool climbEnded(int32_t cruise) {
+        const double altitude = flight.altitudeFeet();
+        return altitude >= cruise - kLevelledFeet ||
+               (altitudeRead && *altitudeRead < altitude - kLevelledFeet);
     }
     void flyTheClimb(int32_t cruise) {
         climbAsRead([&](const std::string&) { return firstClimbAltitude().value_or(cruise); });
@@ -284,6 +291,8 @@ protected:
     bool flapsUp = false;
     double lastRead = -1.0e9;
     double speed = 0.0;
+    // The altitude the crew last read to level at.
+    std::optional<int32_t> altitudeRead;
     // Knots the crew flies over the speed it reads (under it where negative).
     double overCommand = 0.0;
     // The stand-in's performance file in the simulator folder, as a first flight on the stand-in
@@ -413,20 +422,23 @@ struct TimesAheadRead {
     int bottomOfDescent = 0;
 };
 
-// With the stand-in's performance file, the crew follows PROGRESS 2's command up to the cruise,
-// with the flaps up 1,000 ft above the field, climbing in SPD at the command's speed with the
-// levers at the climb detent, then flies VNAV's cruise and descent (support/VnavCrew.h) to the
-// destination. The times read in the climb are those then flown, within 5 % besides the minute
-// shown: to the top of descent where VNAV begins the descent, to the destination overhead it. With
-// the climb's predictions ending at T below the cruise, DEST's and DESCENT's times were up to 17 %
-// off. A top of descent passed in the climb is one the crew read ahead: taking over at the cruise
-// without it, the VNAV crew never began the descent and timed a flight over the destination at
-// the cruise altitude against the descent's time.
+// With the stand-in's performance file, the crew follows PROGRESS 2's command up to the cruise
+// (or to where it commands the descent), with the flaps up 1,000 ft above the field, climbing in
+// SPD at the command's speed with the levers at the climb detent, then flies VNAV's cruise and
+// descent (support/VnavCrew.h) to the destination. The times read in the climb are those then
+// flown, within 5 % besides the minute shown: to the top of descent where VNAV begins the descent,
+// to the destination overhead it. With the climb's predictions ending at T below the cruise, DEST's
+// and DESCENT's times were up to 17 % off. A top of descent passed in the climb is one the crew
+// read ahead: taking over at the cruise without it, the VNAV crew never began the descent and timed
+// a flight over the destination at the cruise altitude against the descent's time.
 TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
     constexpr double kReadInterval = 60.0;
     constexpr double kTimeTolerance = 0.05;
     // 2 nm out the descent's 3-degree path lies 640 ft above the destination.
     constexpr double kDescendedFeet = 1000.0;
+    // What the climb's rate gives in the crew's 5 s between readings of PROGRESS 2 and the VNAV
+    // crew's second to take over.
+    constexpr double kClimbedPastTheTopFeet = 150.0;
     const int32_t cruise = GetParam();
     useStandInPerformance();
     ASSERT_NO_FATAL_FAILURE(takeOffOnTheDeparture(cruise));
@@ -436,6 +448,8 @@ TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
     double lastTimesRead = -kReadInterval;
     std::vector<TimesAheadRead> reads;
     std::optional<double> descentBegun;
+    double altitudeAtTheTop = 0.0;
+    double highestPastTheTop = 0.0;
     std::optional<double> overhead;
     const auto readTimesAhead = [&] {
         TimesAheadRead read{flight.simulator().simulatorSeconds()};
@@ -457,7 +471,7 @@ TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
     };
     const bool arrived = flyToTheDestination(overhead, [&] {
         const double now = flight.simulator().simulatorSeconds();
-        if (!levelled && flight.altitudeFeet() >= cruise - kLevelledFeet) {
+        if (!levelled && climbEnded(cruise)) {
             levelled = true;
             // Each time read in the climb had the top of descent's time ahead.
             if (!reads.empty()) {
@@ -471,6 +485,10 @@ TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
         }
         if (!descentBegun && fms().perfInit().descentStarted) {
             descentBegun = now;
+            altitudeAtTheTop = flight.altitudeFeet();
+        }
+        if (descentBegun) {
+            highestPastTheTop = std::max(highestPastTheTop, flight.altitudeFeet());
         }
         if (flapsUp && !fms().perfInit().cruiseReached && now - lastTimesRead >= kReadInterval) {
             lastTimesRead = now;
@@ -487,6 +505,10 @@ TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
                 "in the climb against flown (s):\n",
                 cruise, destinationHeight);
     EXPECT_LT(destinationHeight, kDescendedFeet) << "the times flown are those of the descent";
+    std::printf("  descent begun at %.0f ft, %.0f ft climbed past it\n", altitudeAtTheTop,
+                highestPastTheTop - altitudeAtTheTop);
+    EXPECT_LE(highestPastTheTop - altitudeAtTheTop, kClimbedPastTheTopFeet)
+        << "the climb ends where the descent begins";
     std::printf("  read at   DEST min / flown (out)   T/D min / flown (out)   DESCENT min (out)\n");
     for (const TimesAheadRead& r : reads) {
         const double toDestination = *overhead - r.readAt;
@@ -511,9 +533,10 @@ INSTANTIATE_TEST_SUITE_P(Cruise, DepartureClimbConstraint,
                          });
 
 // In the wide tables: FL350, where the climb on the crew's levers ends at the top of descent,
-// predicted there at 33,600 ft and flown there at 33,700 ft, 146.9 nm from the origin; the crew
-// levels at FL350 and descends from it 9 nm on, 1,241 s from the top of descent to the
-// destination for the 20 minutes read there.
+// predicted there at 33,600 ft and flown there at 33,700 ft, 146.9 nm from the origin, where
+// PROGRESS 2 commands the descent: 100 ft climbed past it, 1,223 s from the top of descent to the
+// destination for the 20 minutes read there. Commanded on to FL350, the crew climbed 1,200 ft
+// past the top and began the descent 9 nm late.
 INSTANTIATE_TEST_SUITE_P(WideCruise, DepartureClimbConstraint,
                          testing::ValuesIn(wideTableRows(std::vector{35000})),
                          [](const testing::TestParamInfo<int32_t>& info) {
@@ -522,10 +545,11 @@ INSTANTIATE_TEST_SUITE_P(WideCruise, DepartureClimbConstraint,
 
 // The same departure flown to ZZT1 in the air and at the weight of each row, PERFORMANCE INIT
 // confirmed before or after ALPHA1 is activated, the crew a few knots off the speed it reads:
-// PROGRESS 2's command up to the cruise, then VNAV's cruise and descent (support/VnavCrew.h). R's
-// FL100 caps the climb, the cruise is reached where the top of climb was predicted, the descent
-// begins where the top of descent lay at the level-off, and PROGRESS 1's DEST time read once the
-// flaps are up is the time then flown to the destination, within 5 % besides the minute shown.
+// PROGRESS 2's command up to the cruise or the descent it commands, then VNAV's cruise and descent
+// (support/VnavCrew.h). R's FL100 caps the climb, the cruise is reached where the top of climb was
+// predicted, the descent begins where the top of descent lay at the level-off, and PROGRESS 1's
+// DEST time read once the flaps are up is the time then flown to the destination, within 5 %
+// besides the minute shown.
 // The tops and the aircraft are taken in miles before the route's end, where VNAV keeps its path: a
 // crew a few knots over the speed a leg was laid out for has it joined from the aircraft, which
 // changes the miles from the origin behind the aircraft (4.3 nm on the leg to ZZT1 in air 25
@@ -629,7 +653,7 @@ TEST_P(DepartureInTheAir, FliesOneProfileToTheDestination) {
         if (plan.activeLeg <= r) {
             highestBeforeR = std::max(highestBeforeR, flight.altitudeFeet());
         }
-        if (!todAtLevelOff && flight.altitudeFeet() >= air.cruise - kLevelledFeet) {
+        if (!todAtLevelOff && climbEnded(air.cruise)) {
             tocFlown = beforeTheEnd(fms().routeDistanceFlown());
             todAtLevelOff = beforeTheEnd(fms().predictions().route[PerfPrediction::TodDistance]);
         }

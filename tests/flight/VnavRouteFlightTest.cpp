@@ -987,6 +987,24 @@ INSTANTIATE_TEST_SUITE_P(ZxorInHotAndColdAir, VnavRouteFlight,
                              zxorInAir(-20, false), zxorColdLight()})),
                          caseName);
 
+// The route at FL350, which its 70 nm leave no room for: the climb ends at the top of descent
+// near FL150 and VNAV begins the descent there, from the take-off on the runway and, heavy, in hot
+// air. The predictions made after the start laid the descent from FL350 itself, its top 17 nm
+// behind: the crew following the pointer crossed GORAN 4,800-6,200 ft above its 6000 and 80 kt
+// over the command.
+VnavRouteCase zxorHighHeavyInHotAir() {
+    VnavRouteCase c = zxorRoute("ZXOR FL350 ISA+20 heavy", 35000, "", "6000", 0.0, true);
+    c.isaDeviation = 20;
+    c.gallonsPerTank = 1400.0;
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(ClimbEndingAtTheTopOfDescent, VnavRouteFlight,
+                         testing::ValuesIn(tableRows(std::vector{
+                             zxorHighHeavyInHotAir(),
+                             zxorTakeOff("ZXOR 04 take-off FL350", 35000, "")})),
+                         caseName);
+
 INSTANTIATE_TEST_SUITE_P(SweepOfGeneratedRoutes, VnavRouteFlight,
                          testing::ValuesIn(generatedRoutes()), caseName);
 

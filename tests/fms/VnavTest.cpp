@@ -177,6 +177,32 @@ TEST_F(VnavOnRoute, CheckAltConstraintGoesOnlyWithItsLastReason) {
     EXPECT_EQ(host.shown, twice);
 }
 
+// The top of descent passed in the climb ends the climb there: below the cruise, the cruise
+// flown becomes the altitude reached, which the predictions lay the descent from next, and the
+// crew is told; at the cruise, the crew's cruise stays. The entry typed never moves.
+TEST_F(VnavOnRoute, ATopOfDescentPassedInTheClimbEndsTheCruiseWhereTheClimbIs) {
+    struct Row {
+        float altitude;
+        int32_t cruiseFlown;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Row> rows{{27340.0f, 27340, {Vnav::kCheckAltConstraint}},
+                                {30995.0f, 31000, {}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.altitude);
+        vnav = Vnav();
+        host = RecordingVnavHost();
+        perfInit.cruiseReached = perfInit.descentStarted = perfInit.climbDone = false;
+        frameAt(row.altitude, 14, 19.0);
+        ASSERT_FALSE(perfInit.descentStarted) << "before the top";
+        frameAt(row.altitude, 15, 1.0);
+        EXPECT_TRUE(perfInit.descentStarted);
+        EXPECT_EQ(vnav.cruiseLevel().altitude(perfInit), row.cruiseFlown);
+        EXPECT_EQ(perfInit.initCrzAlt, 31000);
+        EXPECT_EQ(host.shown, row.shown);
+    }
+}
+
 // A descent constraint's miss is judged from the cruise on: the go-around's climb, which clears
 // the cruise and the descent begun, no longer holds the message for it.
 TEST_F(VnavOnRoute, CheckAltConstraintForADescentGoesWithTheGoAround) {

@@ -37,8 +37,6 @@ constexpr double kPieceLostNm = 2.0;
 constexpr double kPieceOfNoLengthNm = 0.01;
 // Length of a heading leg without a distance of its own, nm.
 constexpr double kDefaultHeadingLegLength = 5.0;
-// A leg's path is built again once the speed it will be flown at moves this far (kt).
-constexpr double kSpeedChangeForNewPath = 5.0;
 // A speed the crew holds of its own: knots (indicated) above VNAV's command, and the most the
 // PFD's trend (kt in 10 s) shows either way; a crew bringing the speed to a new command passes
 // through the first with the trend at 4-10 kt.

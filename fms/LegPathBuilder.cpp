@@ -110,7 +110,7 @@ void LegPathBuilder::buildUntil(Progress& progress, std::size_t end) {
         }
         const bool noTurnOut = noTurnOutOf(k);
         const bool afterPathWentOn = handed.leftOff.has_value();
-        handed = buildLeg(k, noTurnIn, noTurnOut, handed);
+        handed = holdFlownPart(k, noTurnOut, buildLeg(k, noTurnIn, noTurnOut, handed));
         if (afterPathWentOn) {
             passFixBeside(k - 1);
             legs[k - 1].pathLaidOut();
@@ -181,6 +181,7 @@ void LegPathBuilder::recordActiveLegDrawn() {
     if (plan.activeLeg < legs.size()) {
         activeDrawn = legs[plan.activeLeg].path;
         activeFlying = legs[plan.activeLeg].segmentIndex;
+        activeFix = {legs[plan.activeLeg].wpt.latitude, legs[plan.activeLeg].wpt.longitude};
     }
 }
 

@@ -236,6 +236,22 @@ private:
     void layOutStartTurns();
     // Takes the active leg's path as drawn, and the piece LNAV flies, before it is laid out again.
     void recordActiveLegDrawn();
+    // The part of the active leg the aircraft has flown: the pieces drawn before LNAV's piece,
+    // `flying`, and `along` nm of that piece up to abeam the aircraft.
+    struct FlownPart {
+        std::size_t flying = 0;
+        double along = 0.0;
+    };
+    // The part of leg k flown, where k is the active leg drawn before and the aircraft flies it;
+    // none on the turn out, on a leg begun at the aircraft and on holds, arcs and orbits.
+    std::optional<FlownPart> flownPart(std::size_t k) const;
+    // Leg k's path keeps the part flown as drawn, and LNAV's piece runs on past the aircraft.
+    bool keepsFlownPart(std::size_t k, const FlownPart& flown) const;
+    // Leg k, just laid out (handing on `laidOut`), laid out again on from the part of it flown
+    // where the layout drew that part anew; what it hands on to the next leg.
+    Handover holdFlownPart(std::size_t k, bool noTurnOut, Handover laidOut);
+    // Leg k laid out as begun at the part flown, cut `along` nm along LNAV's piece.
+    Handover layOutFromFlown(std::size_t k, bool noTurnOut, const FlownPart& flown, double along);
     std::optional<JoinStart> courseJoinFromFixBefore(std::size_t k) const;
     // The radius of the turns that take the path back onto leg k from beside it, where the turn
     // onto it ended or the leg before's path left off: they carry on that turn.
@@ -256,6 +272,7 @@ private:
     // LNAV flies: the pieces behind that one have been flown.
     std::vector<PathSegment> activeDrawn;
     std::size_t activeFlying = 0;
+    LatLon activeFix;
 };
 
 // Appends straight pieces from A to E of at most maxLength nm each, along the great circle or

@@ -20,6 +20,9 @@ inline bool turnDrawnFor(double change) {
     return std::fabs(change) > kNoTurnDrawnChange + kChangeRounding;
 }
 
+// A leg's path is built again once the speed it will be flown at moves this far (kt).
+inline constexpr double kSpeedChangeForNewPath = 5.0;
+
 // Seconds the aircraft takes to roll into a turn from wings level.
 inline constexpr double kRollInSeconds = 4.0;
 

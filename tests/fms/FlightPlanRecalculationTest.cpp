@@ -23,27 +23,6 @@
 namespace tavi::test {
 namespace {
 
-// A fix at a course and distance from a point.
-Waypoint fixFrom(const std::string& ident, const Waypoint& from, double course, double distance) {
-    Waypoint point = fix(ident);
-    GcNav(from.latitude, from.longitude)
-        .destination(course, distance, point.latitude, point.longitude);
-    return point;
-}
-
-// Origin at (0, 0), destination far away, and legs through the given fixes.
-FlightPlan planThrough(const std::vector<Waypoint>& fixes) {
-    FlightPlan plan;
-    plan.org = airport("KAAA", 0.0, 0.0);
-    plan.dest = airport("KZZZ", 10.0, 10.0);
-    for (const Waypoint& point : fixes) {
-        FlightPlanLeg leg;
-        leg.wpt = point;
-        plan.legs.push_back(leg);
-    }
-    return plan;
-}
-
 double pieceLength(const PathSegment& piece) {
     if (piece.turnDirection == kSegmentStraight) {
         return GcNav::distanceBetween(piece.startLatitude, piece.startLongitude, piece.endLatitude,

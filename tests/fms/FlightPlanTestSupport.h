@@ -2,6 +2,7 @@
 
 #include "fms/FlightPlan.h"
 #include "fms/FlightPlanContext.h"
+#include "navdata/GcNav.h"
 #include "platform/Angles.h"
 
 #include <algorithm>
@@ -110,6 +111,28 @@ inline Waypoint airport(const std::string& icao, double latitude, double longitu
     point.latitude = latitude;
     point.longitude = longitude;
     return point;
+}
+
+// A fix at a course and distance from a point.
+inline Waypoint fixFrom(const std::string& ident, const Waypoint& from, double course,
+                        double distance) {
+    Waypoint point = fix(ident);
+    GcNav(from.latitude, from.longitude)
+        .destination(course, distance, point.latitude, point.longitude);
+    return point;
+}
+
+// Origin at (0, 0), destination far away, and legs through the given fixes.
+inline FlightPlan planThrough(const std::vector<Waypoint>& fixes) {
+    FlightPlan plan;
+    plan.org = airport("KAAA", 0.0, 0.0);
+    plan.dest = airport("KZZZ", 10.0, 10.0);
+    for (const Waypoint& point : fixes) {
+        FlightPlanLeg leg;
+        leg.wpt = point;
+        plan.legs.push_back(leg);
+    }
+    return plan;
 }
 
 // A leg from a word of a route text:

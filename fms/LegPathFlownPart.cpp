@@ -99,8 +99,9 @@ std::optional<LegPathBuilder::FlownPart> LegPathBuilder::flownPart(std::size_t k
     const FlightPlanLeg& leg = legs[k];
     if (k != plan.activeLeg || activeFlying >= activeDrawn.size() || !context.airborne() ||
         !sameSpot(leg.wpt.latitude, leg.wpt.longitude, activeFix.latitude, activeFix.longitude) ||
-        startTurnOf(k) != nullptr || leg.turnOutFromAircraft || !leg.isFixLeg() ||
-        leg.isHoldLeg() || leg.isArcLeg() || leg.isProcedureTurnLeg() || leg.orbit.active) {
+        startTurnOf(k) != nullptr || leg.aircraftStart || leg.turnOutFromAircraft ||
+        !leg.isFixLeg() || leg.isHoldLeg() || leg.isArcLeg() || leg.isProcedureTurnLeg() ||
+        leg.orbit.active) {
         return std::nullopt;
     }
     const PathSegment& under = activeDrawn[activeFlying];

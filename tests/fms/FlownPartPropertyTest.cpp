@@ -262,5 +262,34 @@ INSTANTIATE_TEST_SUITE_P(
                      Place::OnStraight}),
     [](const testing::TestParamInfo<FlownPartRow>& info) { return std::string(info.param.name); });
 
+// A climb to an altitude ended 1 nm past the point the plan guessed, 0.3 nm beside the course,
+// the aircraft tracking straight for the fix after it: that leg is flown from the aircraft, which
+// has flown none of it yet. Held to the path drawn from the guessed point, the leg was 1 nm longer
+// while active than once passed, and the distance flown along the route went back by as much.
+TEST(FlownPart, TheFixAfterAClimbEndedShortIsDrawnFromTheAircraft) {
+    FakeFlightPlanContext context = flyingAt(250.0);
+    const Waypoint climbEnd = fix("P");
+    FlightPlan plan = planThrough(
+        {climbEnd, fixFrom("Q", climbEnd, 45.0, 12.0), fixFrom("R", climbEnd, 60.0, 30.0)});
+    plan.legs[0].trmLeg.legType = TerminalLegType::CA;
+    plan.legs[0].vnav.altitude = 3000;
+    plan.recalculate(context);
+    const Waypoint beyond = fixFrom("X", climbEnd, 45.0, 1.0);
+    const Waypoint aside = fixFrom("Y", beyond, 315.0, 0.3);
+    context.latitude = aside.latitude;
+    context.longitude = aside.longitude;
+    context.altitudeFt = 3000.0f;
+    context.track = GcNav::courseBetween(aside.latitude, aside.longitude, plan.legs[1].wpt.latitude,
+                                         plan.legs[1].wpt.longitude);
+    plan.sequenceActiveLeg(context);
+    ASSERT_EQ(plan.activeLeg, 1u);
+    ASSERT_FALSE(plan.legs[1].drawnPath().empty());
+    const PathSegment& first = plan.legs[1].drawnPath().front();
+    EXPECT_LT(GcNav::distanceBetween(first.startLatitude, first.startLongitude, aside.latitude,
+                                     aside.longitude),
+              kSameWithin)
+        << "drawn from the aircraft";
+}
+
 } // namespace
 } // namespace tavi::test

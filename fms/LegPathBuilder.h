@@ -243,7 +243,8 @@ private:
         double along = 0.0;
     };
     // The part of leg k flown, where k is the active leg drawn before and the aircraft flies it;
-    // none on the turn out, on a leg begun at the aircraft and on holds, arcs and orbits.
+    // none on the turn out, on a leg begun at the aircraft (a DIRECT TO, with a track to turn from
+    // or none) and on holds, arcs and orbits.
     std::optional<FlownPart> flownPart(std::size_t k) const;
     // Leg k's path keeps the part flown as drawn, and LNAV's piece runs on past the aircraft.
     bool keepsFlownPart(std::size_t k, const FlownPart& flown) const;

@@ -99,7 +99,7 @@ std::optional<LegPathBuilder::FlownPart> LegPathBuilder::flownPart(std::size_t k
     const FlightPlanLeg& leg = legs[k];
     if (k != plan.activeLeg || activeFlying >= activeDrawn.size() || !context.airborne() ||
         !sameSpot(leg.wpt.latitude, leg.wpt.longitude, activeFix.latitude, activeFix.longitude) ||
-        startTurnOf(k) != nullptr || leg.aircraftStart || leg.turnOutFromAircraft ||
+        startTurnOf(k) != nullptr || leg.startKind == kStartDirectTo || leg.turnOutFromAircraft ||
         !leg.isFixLeg() || leg.isHoldLeg() || leg.isArcLeg() || leg.isProcedureTurnLeg() ||
         leg.orbit.active) {
         return std::nullopt;

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -290,6 +291,55 @@ TEST(FlownPart, TheFixAfterAClimbEndedShortIsDrawnFromTheAircraft) {
               kSameWithin)
         << "drawn from the aircraft";
 }
+
+// DIRECT TO from an aircraft flying the active leg from P to Q, 0.4 nm beside its straight: the
+// crew's new leg starts at the aircraft, turning from its track where it has one, and keeps
+// nothing of the leg it replaces, whose part flown lies behind and beside it.
+struct DirectToRow {
+    const char* name;
+    const char* target;
+    // Degrees off the course to Q the aircraft tracks; none where it has no track.
+    std::optional<double> trackOff;
+};
+
+class FlownPartDirectToTest : public testing::TestWithParam<DirectToRow> {};
+
+TEST_P(FlownPartDirectToTest, TheNewLegStartsAtTheAircraft) {
+    const DirectToRow& row = GetParam();
+    FakeFlightPlanContext context = flyingAt(250.0);
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 90.0, 20.0);
+    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 150.0, 20.0)});
+    for (FlightPlanLeg& leg : plan.legs) {
+        leg.vnav.altitude = 8000;
+    }
+    plan.recalculate(context);
+    plan.activeLeg = 1;
+    plan.legs[1].segmentIndex = 0;
+    const Waypoint aside = fixFrom("A", fixFrom("B", p, 90.0, 6.0), 0.0, 0.4);
+    context.latitude = aside.latitude;
+    context.longitude = aside.longitude;
+    context.track = row.trackOff ? std::optional(90.0 + *row.trackOff) : std::nullopt;
+
+    ASSERT_TRUE(plan.directTo(fix(row.target), context));
+    ASSERT_EQ(plan.legs[plan.activeLeg].wpt.ident, row.target);
+    const std::vector<PathSegment>& path = plan.legs[plan.activeLeg].drawnPath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_LT(GcNav::distanceBetween(path.front().startLatitude, path.front().startLongitude,
+                                     aside.latitude, aside.longitude),
+              kSameWithin)
+        << "drawn from the aircraft";
+    EXPECT_EQ(plan.legs[plan.activeLeg].segmentIndex, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FlownPartDirectToTest,
+                         testing::Values(DirectToRow{"ActiveFixWithNoTrack", "Q", std::nullopt},
+                                         DirectToRow{"ActiveFixOnItsCourse", "Q", 0.0},
+                                         DirectToRow{"ActiveFixTrackingAway", "Q", 40.0},
+                                         DirectToRow{"FixAfterWithNoTrack", "R", std::nullopt}),
+                         [](const testing::TestParamInfo<DirectToRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace tavi::test

@@ -124,11 +124,11 @@ float climbTimeRatio(float weight, float speed, float altitude, float isaDeviati
     return std::max(flown / table, 1.0f);
 }
 
-// The fuel of a band in the air over the standard day's: at one airspeed the engines burn more in
-// proportion to the air's absolute temperature, climbing as in level flight, over the band's
-// time. Taken as the square root of it, as the flow at one corrected N1 grows, a VS climb at
-// 1,500 fpm in air 25 deg C warm, heavy, burned 5 % more than predicted to its first fix and
-// 10.5 % more to its second, past the speed-up at 10,000 ft.
+// The fuel of a band in the air over the standard day's: the band's time over the table's, at a
+// flow that grows in proportion to the air's absolute temperature at one airspeed, climbing as in
+// level flight. Grown only as the square root of the temperature, as the flow at one corrected N1
+// does, it left a VS climb at 1,500 fpm in air 25 deg C warm, heavy, 5 % short of the fuel burned
+// to its first fix and 10.5 % short to its second, past the speed-up at 10,000 ft.
 float climbFuelRatio(float timeRatio, float altitude, float isaDeviation) {
     return temperatureRatio(altitude, isaDeviation) * timeRatio;
 }

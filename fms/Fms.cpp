@@ -789,6 +789,7 @@ PerfConditions Fms::predictionAir() const {
     RoutePredictions::Inputs inputs;
     inputs.airborne = airborne;
     inputs.climbLeverShare = climbLeverShare();
+    inputs.climbOnTheLevers = climbingOnTheLevers();
     if (adc) {
         readSensedAir(*adc, inputs);
     }
@@ -802,6 +803,7 @@ void Fms::updateFuelPredictions() {
     predictedAirborne = airborne;
     predictedJoinLength = lnavJoinLength();
     inputs.climbLeverShare = climbLeverShare();
+    inputs.climbOnTheLevers = climbingOnTheLevers();
     readSpeedEnvelope();
     if (adc) {
         readSensedAir(*adc, inputs);
@@ -866,13 +868,15 @@ PerfLearningInputs Fms::learningInputs() const {
 
 // In SPD toward a preselect above the aircraft the pitch holds the speed and the thrust the crew
 // set gives the climb; in any other mode the crew's levers hold the speed, up to the detent.
-float Fms::climbLeverShare() const {
+bool Fms::climbingOnTheLevers() const {
     const FlightDirector* director = aircraft ? aircraft->flightDirector() : nullptr;
-    const Fadec* fadec = aircraft ? aircraft->fadec() : nullptr;
-    const bool climbingOnTheLevers = airborne && adc && director && fadec &&
-                                     director->verticalMode() == FdVerticalMode::Speed &&
-                                     director->altitudePreselect() > adc->indicatedAltitude;
-    return climbingOnTheLevers ? fadec->leverShareOfRating() : FmsPerf::kDetentShare;
+    return airborne && adc && director && aircraft->fadec() &&
+           director->verticalMode() == FdVerticalMode::Speed &&
+           director->altitudePreselect() > adc->indicatedAltitude;
+}
+
+float Fms::climbLeverShare() const {
+    return climbingOnTheLevers() ? aircraft->fadec()->leverShareOfRating() : FmsPerf::kDetentShare;
 }
 
 std::optional<Fms::PresentClimb> Fms::presentClimb() const {

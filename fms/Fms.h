@@ -479,6 +479,8 @@ private:
     // Measures the flight's climb bands and cruise minutes into the performance tables.
     void updatePerformance();
     PerfLearningInputs learningInputs() const;
+    // The flight director climbs in SPD: the pitch holds the speed and the levers give the climb.
+    bool climbingOnTheLevers() const;
     // How far the levers the climb is flown on stand from flight idle to the rating detent.
     float climbLeverShare() const;
     LnavInputs lnavInputs() const;

@@ -115,20 +115,25 @@ float climbLoad(float weight, float speed, float altitude, float isaDeviation, f
 // the standard day, and as fast as that thrust climbs where it does not: a band keeps the table's
 // pace while the levers' thrust in the air still gives it, and slows as the thrust left falls
 // short of it, as a heavy aircraft high up in hot air finds, or one climbing with the levers short
-// of the detent. The prediction never climbs faster than the table.
+// of the detent. The prediction never climbs faster than the table, unless the pitch holds the
+// speed and the levers' thrust gives the climb: it is then as fast as that thrust climbs. At the
+// detent the stand-in climbs 2,200 to 4,800 fpm up to FL250; held to the table's pace, the top of
+// climb of a detent climb from 5,000 ft was predicted 31 to 53 nm beyond the one flown.
 float climbTimeRatio(float weight, float speed, float altitude, float isaDeviation,
-                     float leverShare) {
-    const float flown =
-        std::max(climbLoad(weight, speed, altitude, isaDeviation, leverShare), 1.0f);
+                     float leverShare, FmsPerf::ClimbPace pace) {
+    const float flown = climbLoad(weight, speed, altitude, isaDeviation, leverShare);
     const float table = std::max(climbLoad(weight, speed, altitude, 0.0f, 1.0f), 1.0f);
-    return std::max(flown / table, 1.0f);
+    if (pace == FmsPerf::ClimbPace::Thrust) {
+        return flown / table;
+    }
+    return std::max(std::max(flown, 1.0f) / table, 1.0f);
 }
 
-// The fuel of a band in the air over the standard day's: at one airspeed the engines burn more in
-// proportion to the air's absolute temperature, climbing as in level flight, over the band's
-// time. Taken as the square root of it, as the flow at one corrected N1 grows, a VS climb at
-// 1,500 fpm in air 25 deg C warm, heavy, burned 5 % more than predicted to its first fix and
-// 10.5 % more to its second, past the speed-up at 10,000 ft.
+// The fuel of a band in the air over the standard day's: the band's time over the table's, at a
+// flow that grows in proportion to the air's absolute temperature at one airspeed, climbing as in
+// level flight. Grown only as the square root of the temperature, as the flow at one corrected N1
+// does, it left a VS climb at 1,500 fpm in air 25 deg C warm, heavy, 5 % short of the fuel burned
+// to its first fix and 10.5 % short to its second, past the speed-up at 10,000 ft.
 float climbFuelRatio(float timeRatio, float altitude, float isaDeviation) {
     return temperatureRatio(altitude, isaDeviation) * timeRatio;
 }
@@ -224,15 +229,24 @@ float FmsPerf::tableValue(Table table, float speed, float altitude, PerfReadings
 
 void FmsPerf::climbStep(float weight, float speed, float altitude, float step, float isaDeviation,
                         float leverShare, float& fuel, float& time, PerfReadings* readings) const {
+    climbStep(weight, speed, altitude, step, isaDeviation, leverShare, ClimbPace::Tables, fuel,
+              time, readings);
+}
+
+void FmsPerf::climbStep(float weight, float speed, float altitude, float step, float isaDeviation,
+                        float leverShare, ClimbPace pace, float& fuel, float& time,
+                        PerfReadings* readings) const {
     const float top = nearestThousand(altitude + step);
     const float scale = stepFraction(step) * std::sqrt(weightRatio(weight));
-    const float slower = climbTimeRatio(weight, speed, altitude + step, isaDeviation, leverShare);
+    const float slower =
+        climbTimeRatio(weight, speed, altitude + step, isaDeviation, leverShare, ClimbPace::Tables);
     fuel = tableValue(ClimbFuel, speed, top, readings) * scale *
            climbFuelRatio(slower, altitude + step, isaDeviation);
     // Where the thrust left in the air cannot give the table's rate, a climb predicted at the
     // table's pace would put the top of climb, and the top of descent planned from it, far short
     // of where they are flown.
-    time = tableValue(ClimbTime, speed, top, readings) * scale * slower;
+    time = tableValue(ClimbTime, speed, top, readings) * scale *
+           climbTimeRatio(weight, speed, altitude + step, isaDeviation, leverShare, pace);
     // A climb that took no time would cover no distance: the predictions would put the top of
     // climb where the climb starts and the aircraft at altitudes it cannot have reached.
     if (time == 0.0f) {
@@ -275,15 +289,18 @@ void FmsPerf::learnBand(Table table, float speed, float altitude, float measured
 }
 
 void FmsPerf::learnClimb(float weight, float speed, float altitude, float fuel, float time,
-                         float isaDeviation) {
+                         float isaDeviation, ClimbPace pace) {
     if (altitude > kHighestAltitude)
         return;
     const float rounded = nearestTenKnots(speed);
     const float scale = std::sqrt(weightRatio(weight));
-    const float slower = climbTimeRatio(weight, rounded, altitude, isaDeviation, kDetentShare);
+    const float slower =
+        climbTimeRatio(weight, rounded, altitude, isaDeviation, kDetentShare, ClimbPace::Tables);
     learnBand(ClimbFuel, rounded, altitude,
               fuel / scale / climbFuelRatio(slower, altitude, isaDeviation));
-    learnBand(ClimbTime, rounded, altitude, time / scale / slower);
+    learnBand(ClimbTime, rounded, altitude,
+              time / scale /
+                  climbTimeRatio(weight, rounded, altitude, isaDeviation, kDetentShare, pace));
 }
 
 void FmsPerf::learnCruise(float weight, float speed, float altitude, float fuel,

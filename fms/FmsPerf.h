@@ -82,6 +82,13 @@ public:
     void climbStep(float weight, float speed, float altitude, float step, float isaDeviation,
                    float leverShare, float& fuel, float& time,
                    PerfReadings* readings = nullptr) const;
+    // The same climbed with the pitch holding the speed (SPD) where pace is Thrust: the step takes
+    // the time the levers' thrust climbs it in, shorter than the tables' where it gives more than
+    // their rate. Its fuel stays the tables' pace's, the engines burning more over a shorter step.
+    enum class ClimbPace { Tables, Thrust };
+    void climbStep(float weight, float speed, float altitude, float step, float isaDeviation,
+                   float leverShare, ClimbPace pace, float& fuel, float& time,
+                   PerfReadings* readings = nullptr) const;
     // Fuel burned in one minute of level flight (lb).
     float cruiseFuelFlow(float weight, float speed, float altitude, float isaDeviation,
                          PerfReadings* readings = nullptr) const;
@@ -101,8 +108,10 @@ public:
 
     // Blend one measured band or minute into the tables; altitude is the top of the band,
     // isaDeviation the air's temperature over the standard day (deg C) it was measured in.
+    // A climb band learned at the detent in SPD (pace Thrust) is taken back to the tables' pace
+    // by the same ratio a climb on the levers reads it with.
     void learnClimb(float weight, float speed, float altitude, float fuel, float time,
-                    float isaDeviation);
+                    float isaDeviation, ClimbPace pace = ClimbPace::Tables);
     void learnCruise(float weight, float speed, float altitude, float fuel, float isaDeviation);
     void learnDescent(float weight, float speed, float altitude, float fuel);
 

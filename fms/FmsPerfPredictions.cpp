@@ -105,6 +105,8 @@ void walkClimb(const FmsPerf& perf, float start, float target, float weight,
         const float top = altitude + step.height;
         const float airAbove = conditions.isaDeviationAt(top);
         perf.climbStep(weight, speed, altitude, step.height, airAbove, conditions.climbLeverShare,
+                       conditions.climbOnTheLevers ? FmsPerf::ClimbPace::Thrust
+                                                   : FmsPerf::ClimbPace::Tables,
                        step.fuel, step.time, conditions.readings);
         const float course = track.at(result.distance + lastStep / 2.0f);
         const ClimbAir above{conditions.trueAirspeed(speed, top), conditions.windAt(top)};

@@ -163,6 +163,7 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
     routeInputs.sensedWind = inputs.sensedWind;
     routeInputs.sensedIsaDeviation = inputs.sensedIsaDeviation;
     routeInputs.climbLeverShare = inputs.climbLeverShare;
+    routeInputs.climbOnTheLevers = inputs.climbOnTheLevers;
     const RoutePredictions predictions(perf, schedule);
     if (perfInit.optimumRequested) {
         // Chosen once, the altitude becomes the crew's entry: PERFORMANCE INIT shows it marked

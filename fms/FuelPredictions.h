@@ -48,6 +48,8 @@ public:
         float sensedIsaDeviation = 0.0f;
         // How far the levers the climb is flown on stand from flight idle to the rating detent.
         float climbLeverShare = 1.0f;
+        // The pitch holds the speed in the climb: it is as fast as the levers' thrust gives.
+        bool climbOnTheLevers = false;
     };
     using ShowMessage = std::function<void(const std::string&, int32_t)>;
 

@@ -43,6 +43,10 @@ struct PerfConditions {
     // the detent, unless the flight director climbs in SPD, the pitch holding the speed and the
     // levers where the crew set them giving the climb.
     float climbLeverShare = 1.0f;
+    // The flight director climbs in SPD, the pitch holding the speed: the climb is as fast as the
+    // levers' thrust gives. Otherwise the levers hold the speed and the climb keeps the tables'
+    // pace where the thrust gives it.
+    bool climbOnTheLevers = false;
     // The readings of the prediction these conditions serve; none outside a prediction.
     PerfReadings* readings = nullptr;
 

@@ -149,7 +149,9 @@ void PerfLearning::learnClimbBand(const PerfLearningInputs& inputs, float time, 
         inputs.thrustLever1 >= kClimbThrustLever && inputs.thrustLever2 >= kClimbThrustLever;
     if (climbThrust && coversBand(WindowOrigin::ClimbMark))
         perf.learnClimb(inputs.grossWeight, (perfWindowStartIas + perfWindowEndIas) / 2.0f,
-                        bandTop(altitude), perfWindowFuel, perfWindowDuration, inputs.isaDeviation);
+                        bandTop(altitude), perfWindowFuel, perfWindowDuration, inputs.isaDeviation,
+                        inputs.verticalMode == kModeSpeed ? FmsPerf::ClimbPace::Thrust
+                                                          : FmsPerf::ClimbPace::Tables);
     // A band climbed below climb thrust is not learned, yet the next band starts at its mark:
     // a window run on through it would be learned as one band by the first band at climb thrust.
     restartWindow(WindowOrigin::ClimbMark);

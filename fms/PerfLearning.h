@@ -43,6 +43,7 @@ struct PerfLearningInputs {
 class PerfLearning {
 public:
     static constexpr int32_t kModeAltitudeHold = 2;
+    static constexpr int32_t kModeSpeed = 5;
     static constexpr int32_t kModeClimbDescent = 6;
 
     struct FrameResult {

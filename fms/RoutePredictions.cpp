@@ -85,6 +85,7 @@ PerfConditions conditionsFor(const PerfInit& perfInit, float cruiseAltitude,
     conditions.temperatureSensed = inputs.airborne;
     conditions.sensedIsaDeviation = inputs.sensedIsaDeviation;
     conditions.climbLeverShare = inputs.climbLeverShare;
+    conditions.climbOnTheLevers = inputs.climbOnTheLevers;
     return conditions;
 }
 

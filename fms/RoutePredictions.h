@@ -51,6 +51,8 @@ public:
         float sensedIsaDeviation = 0.0f;
         // How far the levers the climb is flown on stand from flight idle to the rating detent.
         float climbLeverShare = 1.0f;
+        // The pitch holds the speed in the climb: it is as fast as the levers' thrust gives.
+        bool climbOnTheLevers = false;
         // The step climb planned: flown where it lies and kept with the profile.
         StepClimb stepClimb;
     };

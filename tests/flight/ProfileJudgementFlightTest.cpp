@@ -1,6 +1,7 @@
 // The vertical profile as the crew reads it on the CDU, judged from the plan, the entries and the
 // aircraft alone: an entry typed again with the value it has gives the same profile, whatever the
 // predictions made of it the time before.
+#include "airframe/Fadec.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/FmsParser.h"
 #include "cdu/PerfInit.h"
@@ -179,7 +180,7 @@ protected:
             flight.pressKey(kIasEvent, static_cast<int32_t>(std::lround(speed + overCommand)));
         }
         if (speedByPitch) {
-            flight.setThrustLevers(FlightScenario::kClimbLever);
+            flight.setThrustLevers(climbLever);
         } else if (speed > 0.0) {
             flight.holdSpeed(speed + overCommand);
         }
@@ -309,6 +310,8 @@ protected:
     // The climbs flown in SPD at the speed read, the levers at the climb detent: the climb the
     // predictions draw. Otherwise in VS at the crew's rate, the levers holding the speed.
     bool climbAtClimbThrust = false;
+    // Where the crew sets the levers for a climb in SPD.
+    double climbLever = FlightScenario::kClimbLever;
 };
 
 // The crew of that departure at each cruise altitude.
@@ -782,6 +785,89 @@ TEST_F(DepartureCrew, AClimbInSpdIsPredictedOnTheThrustOfTheLevers) {
                 flight.monitor.summary().c_str());
     EXPECT_NEAR(predicted, flown, 0.1 * (flown - readAt) + 4.0);
 }
+
+// Level at 5,000 ft on a typed route north, in the air and at the weight of each row, the crew
+// climbs to the cruise as PROGRESS 2 commands, in SPD with the levers in the rating detent. The top
+// of climb first predicted in the climb lies where the aircraft levels: never ahead of it by more
+// than the level-off takes, and behind it by a few miles and a quarter of the climb left at most.
+// At the detent the stand-in climbs 2,200 to 4,800 fpm up to FL250; predicted at the tables' 1,500
+// fpm, the top of climb lay 31 to 53 nm beyond the one flown, up to as far again as the climb.
+// Heavy above FL250 it still lies up to a quarter of the climb beyond: above the crossover the
+// climb share leaves out the energy the falling true airspeed gives back.
+struct DetentClimbRow {
+    const char* name;
+    int32_t cruise;
+    double isaDeviation;
+    double gallonsPerTank;
+};
+
+void PrintTo(const DetentClimbRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class DetentClimb : public DepartureCrew, public testing::WithParamInterface<DetentClimbRow> {
+protected:
+    static constexpr double kStartFeet = 5000.0;
+    // Miles the level-off and the speed-up at the speed limit's altitude take.
+    static constexpr double kAheadNm = 2.5;
+    static constexpr double kBehindNm = 4.0;
+    static constexpr double kBehindShare = 0.25;
+};
+
+TEST_P(DetentClimb, TheTopOfClimbPredictedInTheClimbIsWhereItIsFlown) {
+    const DetentClimbRow& air = GetParam();
+    flight.simulator().atmosphere.setTemperatureDeviation(air.isaDeviation);
+    flight.simulator().engines.setFuel(air.gallonsPerTank);
+    useStandInPerformance();
+    const std::vector<TypedFix> fixes =
+        routeFixes({{0.0, 10.0}, {0.0, 150.0}, {0.0, 150.0}, {0.0, 150.0}});
+    ASSERT_NO_FATAL_FAILURE(startOnTypedRoute(typedPositions(fixes), kStartFeet, 240.0, 0.0, 0.0));
+    flight.engageAltitudeAndHeadingHold(kStartFeet);
+    flight.fd().selectNavigationSource(1, true);
+    flight.pressKey(kNavModeEvent);
+    ASSERT_NO_FATAL_FAILURE(confirmPerformance(air.cruise));
+    climbAtClimbThrust = true;
+    climbLever = Fadec::kRatingAngle;
+    const auto madeLevel = fms().predictions().time;
+    std::optional<double> predicted;
+    double readAtFeet = 0.0;
+    double readAt = 0.0;
+    ASSERT_TRUE(flight.flyUntil(
+        3600.0, [&] { return flight.altitudeFeet() >= air.cruise - kLevelledFeet; },
+        [&] {
+            followProgressTwo();
+            if (!predicted && fms().predictions().time != madeLevel) {
+                predicted = fms().predictions().route[PerfPrediction::TocDistance];
+                readAtFeet = flight.altitudeFeet();
+                readAt = fms().routeDistanceFlown();
+            }
+        }));
+    ASSERT_TRUE(predicted);
+    const double flown = fms().routeDistanceFlown();
+    std::printf("%s: at the detent from 5,000 ft, top of climb predicted first in the climb (at "
+                "%.0f ft) %.1f nm, flown %.1f nm (%+.1f); %s\n",
+                air.name, readAtFeet, *predicted, flown, *predicted - flown,
+                flight.monitor.summary().c_str());
+    EXPECT_GE(*predicted, flown - kAheadNm) << "a climb predicted faster than the aircraft's";
+    EXPECT_LE(*predicted, flown + kBehindNm + kBehindShare * (flown - readAt));
+}
+
+const DetentClimbRow kDetentClimbRows[] = {
+    {"Fl250StdLight", 25000, 0.0, 800.0},
+    {"Fl250HotHeavy", 25000, 25.0, 1600.0},
+};
+const DetentClimbRow kDetentClimbWideRows[] = {
+    {"Fl250ColdLight", 25000, -20.0, 800.0}, {"Fl250ColdHeavy", 25000, -20.0, 1600.0},
+    {"Fl250StdHeavy", 25000, 0.0, 1600.0},   {"Fl250HotLight", 25000, 25.0, 800.0},
+    {"Fl350ColdLight", 35000, -20.0, 800.0}, {"Fl350ColdHeavy", 35000, -20.0, 1600.0},
+    {"Fl350StdLight", 35000, 0.0, 800.0},    {"Fl350StdHeavy", 35000, 0.0, 1600.0},
+    {"Fl350HotLight", 35000, 25.0, 800.0},   {"Fl310HotHeavy", 31000, 25.0, 1600.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Air, DetentClimb, testing::ValuesIn(tableRows(kDetentClimbRows)),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sweep, DetentClimb, testing::ValuesIn(wideTableRows(kDetentClimbWideRows)),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The same departure in air 25 degrees warm with full tanks: the cruise typed cannot be reached
 // before the top of descent (FL310 is reached 180 nm out, the top of descent lies at 154 nm). The

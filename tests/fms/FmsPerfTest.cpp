@@ -444,6 +444,52 @@ TEST(FmsPerfLookup, LeversShortOfTheDetentSlowTheBandsTheirThrustCannotClimb) {
     }
 }
 
+// Climbed in SPD, the pitch holding the speed, a band takes the time the levers' thrust climbs it
+// in: at the detent light and low, much less than the tables' pace, which a climb whose levers hold
+// the speed keeps; heavy, high and hot, where the thrust cannot give the tables' rate, both slow
+// alike. The fuel is the tables' pace's either way, and a band learned at the detent in SPD reads
+// back the time it was flown in.
+TEST(FmsPerfLookup, ABandClimbedOnTheLeversTakesTheTimeTheirThrustGives) {
+    FmsPerf perf;
+    fillClimbAndCruise(perf);
+    struct Band {
+        float weight;
+        float altitude;
+        float isaDeviation;
+        float share;
+    };
+    const auto step = [&perf](const Band& band, FmsPerf::ClimbPace pace, float& fuel) {
+        float time = 0.0f;
+        perf.climbStep(band.weight, 250.0f, band.altitude - 1000.0f, 1000.0f, band.isaDeviation,
+                       band.share, pace, fuel, time);
+        return time;
+    };
+    const Band lightLow{80000.0f, 8000.0f, 0.0f, FmsPerf::kDetentShare};
+    float tablesFuel = 0.0f;
+    float thrustFuel = 0.0f;
+    const float tables = step(lightLow, FmsPerf::ClimbPace::Tables, tablesFuel);
+    const float thrust = step(lightLow, FmsPerf::ClimbPace::Thrust, thrustFuel);
+    EXPECT_LT(thrust, 0.7f * tables);
+    EXPECT_FLOAT_EQ(thrustFuel, tablesFuel);
+    EXPECT_LT(
+        step({80000.0f, 8000.0f, 0.0f, 34.0f / 44.0f}, FmsPerf::ClimbPace::Thrust, thrustFuel),
+        tables)
+        << "short of the detent, still faster than the tables' pace";
+    const Band heavyHighHot{110000.0f, 22000.0f, 35.0f, FmsPerf::kDetentShare};
+    EXPECT_FLOAT_EQ(step(heavyHighHot, FmsPerf::ClimbPace::Thrust, thrustFuel),
+                    step(heavyHighHot, FmsPerf::ClimbPace::Tables, tablesFuel));
+
+    FmsPerf learned;
+    learned.learnClimb(lightLow.weight, 250.0f, lightLow.altitude, 40.0f, 15.0f, 0.0f,
+                       FmsPerf::ClimbPace::Thrust);
+    float fuel = 0.0f;
+    float time = 0.0f;
+    learned.climbStep(lightLow.weight, 250.0f, lightLow.altitude - 1000.0f, 1000.0f, 0.0f,
+                      FmsPerf::kDetentShare, FmsPerf::ClimbPace::Thrust, fuel, time);
+    EXPECT_NEAR(time, 15.0f, 0.01f);
+    EXPECT_NEAR(fuel, 40.0f, 0.01f);
+}
+
 TEST(PathAngles, WorkedValues) {
     EXPECT_NEAR(pathAngle(10000.0f, 7000.0f, 10.0f), 2.825f, 0.001f);
     EXPECT_NEAR(pathAngle(7000.0f, 10000.0f, 10.0f), 2.825f, 0.001f);

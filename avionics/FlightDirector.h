@@ -285,14 +285,19 @@ private:
         }
     };
     enum class SpeedProtection { None, Overspeed, LowSpeed };
-    // What altitude hold knows of level flight: the angle of attack from zero lift to the stall
-    // (degrees, smoothed), the pitch level flight needed in the last frame (degrees, nose-up
-    // positive), and the stall angle of attack and speed it was found with.
+    // What the vertical laws know of level flight: the angle of attack from zero lift to the stall
+    // (degrees, smoothed), the bank (degrees, either side) and the stall speed over the airspeed
+    // squared of the frame it was found in, and the stall angle of attack and speed it was found
+    // with.
     struct LevelPitch {
         double liftRange;
-        double pitch;
+        double bank;
+        double stallSpeedRatio;
         double stallAngle;
         float stallSpeed;
+
+        // Degrees, nose-up positive.
+        double pitchAt(double bankDegrees) const;
     };
     // The vertical speeds (fpm) the speed protection may take the aircraft to.
     struct ProtectionBounds {
@@ -387,6 +392,10 @@ private:
     double verticalSpeedPitch(float target);
     void flyAltitudeHold();
     void followLevelFlightPitch();
+    void followBankPitch();
+    std::optional<LevelPitch> levelFlightNow() const;
+    bool isSameStall(const LevelPitch& now) const;
+    void movePitchLoopBy(double levelPitchChange);
     void flyAltitudeCapture();
     void flyLevelChange(float target);
     float levelChangeClimbRate() const;
@@ -606,7 +615,7 @@ private:
     // differs from its own, washing out.
     bool overspeedLawFlying = false;
     double overspeedTakeUp = 0.0;
-    // Altitude hold's model of level flight; none until it flies.
+    // The model of level flight ALT, ASEL and GS fly by; none until one of them flies.
     std::optional<LevelPitch> levelPitch;
     // The vertical-speed loop's gain scheduled by pressure altitude.
     double vsScheduledGain = 0.0;

@@ -316,42 +316,71 @@ void FlightDirector::flyAltitudeHold() {
 
 // The pitch loop moves by what level flight needs as the bank and the speed change, ahead of the
 // altitude error: left to the loop, the pitch lagged 90-130 fpm behind an aircraft slowing at
-// idle in a 27-degree turn and altitude hold sank 99-111 ft. Level flight at a bank needs the
-// lift of 1 / cos(bank) g, and the angle of attack from zero lift grows with it and with the
-// square of the stall speed over the airspeed; the nose, banked, shows that angle times
-// cos(bank). The angle from zero lift to the stall comes from the margin to the stall measured
-// now and is smoothed, so that the pitch's own swings do not feed back.
+// idle in a 27-degree turn and altitude hold sank 99-111 ft.
 void FlightDirector::followLevelFlightPitch() {
+    const std::optional<LevelPitch> now = levelFlightNow();
+    if (now && isSameStall(*now)) {
+        movePitchLoopBy(now->pitchAt(now->bank) - levelPitch->pitchAt(levelPitch->bank));
+    }
+    levelPitch = now;
+}
+
+// The capture's path through the level-off already asks for the speed's share of the pitch, so
+// the loop moves ahead by the bank's share alone, at the present speed: left to the loop, the
+// nose lagged a capture rolled into 25 degrees of bank at FL230 and the climb sagged to half the
+// predictions' level-off; moved by the speed's share as well, level-offs wings level ran 2-5 s
+// longer.
+void FlightDirector::followBankPitch() {
+    const std::optional<LevelPitch> now = levelFlightNow();
+    if (now && isSameStall(*now)) {
+        movePitchLoopBy(now->pitchAt(now->bank) - now->pitchAt(levelPitch->bank));
+    }
+    levelPitch = now;
+}
+
+// Level flight at a bank needs the lift of 1 / cos(bank) g, and the angle of attack from zero
+// lift grows with it and with the square of the stall speed over the airspeed; the nose, banked,
+// shows that angle times cos(bank).
+double FlightDirector::LevelPitch::pitchAt(double bankDegrees) const {
+    return (stallAngle - liftRange) * std::cos(bankDegrees * kRadiansPerDegree) +
+           liftRange * stallSpeedRatio;
+}
+
+// The angle from zero lift to the stall comes from the margin to the stall measured now and is
+// smoothed, so that the pitch's own swings do not feed back. None at or under the stall's speed.
+std::optional<FlightDirector::LevelPitch> FlightDirector::levelFlightNow() const {
     const float cas = calibratedAirspeed();
     if (!adc || adc->minimumSpeed <= 0.0f || cas <= adc->minimumSpeed) {
-        levelPitch.reset();
-        return;
+        return std::nullopt;
     }
     const double bank = std::min(std::fabs(double{currentBank()}), kLevelPitchMostBank);
-    const double cosine = std::cos(bank * kRadiansPerDegree);
     const double stallSpeedRatio = std::pow(double{adc->minimumSpeed} / cas, 2.0);
-    const double loadOfStall = std::min(stallSpeedRatio / cosine, kLevelPitchMostStallLoad);
-    const double liftRange = adc->aoaMargin / (1.0 - loadOfStall);
-    const double stallAngle = adc->stallAngleOfAttack();
-    // The flaps and the gear move the stall: the model starts again from the new one.
-    const bool sameStall =
-        levelPitch && levelPitch->stallAngle == stallAngle &&
-        std::fabs(levelPitch->stallSpeed - adc->minimumSpeed) < kLevelPitchStallStep;
-    const double range =
-        sameStall ? levelPitch->liftRange + (liftRange - levelPitch->liftRange) *
-                                                std::min(dt / kLevelPitchRangeSeconds, 1.0)
-                  : liftRange;
-    // Nose-up positive here; the loops' pitch is nose-up negative.
-    const double pitch = (stallAngle - range) * cosine + range * stallSpeedRatio;
-    if (sameStall) {
-        vsPid.previousOutput = std::clamp(vsPid.previousOutput + levelPitch->pitch - pitch,
-                                          vsPid.outputMinimum, vsPid.outputMaximum);
-        vsPid.output = vsPid.previousOutput;
+    const double loadOfStall =
+        std::min(stallSpeedRatio / std::cos(bank * kRadiansPerDegree), kLevelPitchMostStallLoad);
+    LevelPitch now{adc->aoaMargin / (1.0 - loadOfStall), bank, stallSpeedRatio,
+                   adc->stallAngleOfAttack(), adc->minimumSpeed};
+    if (isSameStall(now)) {
+        now.liftRange = levelPitch->liftRange + (now.liftRange - levelPitch->liftRange) *
+                                                    std::min(dt / kLevelPitchRangeSeconds, 1.0);
     }
-    levelPitch = LevelPitch{range, pitch, stallAngle, adc->minimumSpeed};
+    return now;
+}
+
+// The flaps and the gear move the stall: the model starts again from the new one.
+bool FlightDirector::isSameStall(const LevelPitch& now) const {
+    return levelPitch && levelPitch->stallAngle == now.stallAngle &&
+           std::fabs(levelPitch->stallSpeed - now.stallSpeed) < kLevelPitchStallStep;
+}
+
+// The model's pitch is nose-up positive; the loops' is nose-up negative.
+void FlightDirector::movePitchLoopBy(double levelPitchChange) {
+    vsPid.previousOutput = std::clamp(vsPid.previousOutput - levelPitchChange, vsPid.outputMinimum,
+                                      vsPid.outputMaximum);
+    vsPid.output = vsPid.previousOutput;
 }
 
 void FlightDirector::flyAltitudeCapture() {
+    followBankPitch();
     flyVerticalSpeed(static_cast<float>(step(altCapturePi, dt, altitude, altitudePreselect_)));
 }
 

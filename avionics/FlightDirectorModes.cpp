@@ -352,6 +352,7 @@ void FlightDirector::enterVertical(FdVerticalMode mode) {
     case FdVerticalMode::Asel:
         altCapturePi.integral = vsRatePi.integral = 0.0;
         resetPitchLoop(from);
+        levelPitch.reset();
         break;
     case FdVerticalMode::Vs:
         resetPitchLoop(from);

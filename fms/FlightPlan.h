@@ -431,6 +431,10 @@ private:
     // VNAV's speed (kt true) on leg index in the real air, or on the leg before where that is
     // faster; 0 before the performance is initialised or where VNAV cannot tell.
     double scheduledSpeed(std::size_t index, const FlightPlanContext& context) const;
+    // On a leg begun in the cruise whose next leg ends in the descent, VNAV's fastest speed
+    // (kt true) down the descent from the leg's fix to the next one, which the fix is flown at
+    // wherever the top of descent falls about it; 0 on any other leg.
+    double descentSpeedIfTopComesEarlier(std::size_t index, const FlightPlanContext& context) const;
     // The speed (kt true) a leg ahead of the active one is laid out for: VNAV's, scheduled, unless
     // the crew holds a faster one of its own or, VNAV's command just begun, may still do so.
     static double legAheadSpeed(const FlightPlanLeg& leg, double scheduled, double flown,

@@ -37,6 +37,8 @@ constexpr double kPieceLostNm = 2.0;
 constexpr double kPieceOfNoLengthNm = 0.01;
 // Length of a heading leg without a distance of its own, nm.
 constexpr double kDefaultHeadingLegLength = 5.0;
+// Feet between the altitudes a descent's fastest speed through the air is looked for at.
+constexpr double kDescentSpeedSampleStep = 500.0;
 // A speed the crew holds of its own: knots (indicated) above VNAV's command, and the most the
 // PFD's trend (kt in 10 s) shows either way; a crew bringing the speed to a new command passes
 // through the first with the trend at 4-10 kt.
@@ -548,7 +550,38 @@ double FlightPlan::scheduledSpeed(std::size_t index, const FlightPlanContext& co
             scheduled = std::max(scheduled, trueAirspeedFromCas(speed, before, isaDeviation));
         }
     }
-    return scheduled;
+    return std::max(scheduled, descentSpeedIfTopComesEarlier(index, context));
+}
+
+// A fix next to the top of descent is crossed at the cruise's speed or, the top a few miles
+// earlier, faster down the descent. Laid out for the one the last prediction judged, the turn at
+// the fix grew with the faster speed, the leg after it with the turn, the top of descent moved
+// past the fix again and the fix back to the cruise's speed: the layout changed at every other
+// prediction (the leg after the fix between 37.9 and 49 nm, the top of descent 11 nm either way)
+// and the times predicted right after a new cruise level were 10 % off the times flown. Laid out
+// for the faster either way, the turn is flown inside at the cruise's speed.
+double FlightPlan::descentSpeedIfTopComesEarlier(std::size_t index,
+                                                 const FlightPlanContext& context) const {
+    const std::size_t next = index + 1;
+    if (index == 0 || next >= legs.size() || !planned(index - 1).cruise || planned(next).cruise ||
+        planned(next).flownPhase() != kPhaseDescent) {
+        return 0.0;
+    }
+    const double present = context.altitude();
+    const double top = planned(index).flownAltitude(present);
+    const double bottom = planned(next).flownAltitude(present);
+    const double isaDeviation = context.presentIsaDeviation();
+    const auto trueSpeedAt = [&](double altitude) {
+        const double speed = context.legSpeedCommand(*this, next, altitude);
+        return speed > 0.0 ? trueAirspeedFromCas(speed, altitude, isaDeviation) : 0.0;
+    };
+    // Looked for at the same altitudes whatever the fix's own, so the two sides give one answer.
+    double fastest = trueSpeedAt(top);
+    for (double altitude = std::floor(top / kDescentSpeedSampleStep) * kDescentSpeedSampleStep;
+         altitude >= bottom; altitude -= kDescentSpeedSampleStep) {
+        fastest = std::max(fastest, trueSpeedAt(altitude));
+    }
+    return fastest;
 }
 
 double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& context) const {

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace tavi::test {
 namespace {
@@ -64,6 +66,17 @@ struct LevelOffRow {
     int32_t preselect;
 };
 
+// Climb thrust and the row's speed in SPD, until ASEL captures the preselect.
+bool climbToCapture(FlightScenario& flight, const LevelOffRow& row) {
+    flight.setThrustLevers(FlightScenario::kClimbLever);
+    flight.fly(0.5);
+    flight.fd().selectSpeedMode(true);
+    flight.fly(0.5);
+    flight.pressKey(kIasEvent, static_cast<int32_t>(row.knots));
+    return flight.flyUntil(900.0,
+                           [&] { return flight.fd().verticalMode() == FdVerticalMode::Asel; });
+}
+
 TEST(LevelChangeFlightTest, LevelsOffInTheSecondsThePredictionsTakeForIt) {
     constexpr LevelOffRow kRows[] = {{3000.0, 220.0, 5000},
                                      {13000.0, 250.0, 15000},
@@ -76,15 +89,8 @@ TEST(LevelChangeFlightTest, LevelsOffInTheSecondsThePredictionsTakeForIt) {
         flight.startInFlight(47.0, 8.0, row.altitude, 90.0, row.knots);
         flight.pressAutopilotEngage();
         flight.setAltitudePreselect(row.preselect);
-        flight.setThrustLevers(FlightScenario::kClimbLever);
-        flight.fly(0.5);
-        flight.fd().selectSpeedMode(true);
-        flight.fly(0.5);
-        flight.pressKey(kIasEvent, static_cast<int32_t>(row.knots));
+        ASSERT_TRUE(climbToCapture(flight, row)) << "ASEL captures";
         const FlightDirector& fd = flight.fd();
-        ASSERT_TRUE(flight.flyUntil(900.0, [&] {
-            return fd.verticalMode() == FdVerticalMode::Asel;
-        })) << "ASEL captures";
         const double capturedAt = flight.simulator().simulatorSeconds();
         const auto toGo = static_cast<float>(row.preselect - flight.altitudeFeet());
         const float climb = flight.aircraft().ahrs()->unit(1).verticalSpeed;
@@ -99,6 +105,73 @@ TEST(LevelChangeFlightTest, LevelsOffInTheSecondsThePredictionsTakeForIt) {
         // The pitch loop's lag is one figure for every height: the level-offs between FL150
         // and FL250 run 5 s longer than it gives (0.5 nm at their speeds).
         EXPECT_NEAR(flown, predicted, std::max(4.0, 0.25 * flown));
+    }
+}
+
+// A level-off climbed at climb thrust in SPD, the crew turning the heading bug half round as ASEL
+// captures: the altitude each second from the capture on, and the seconds to 10 ft below.
+struct LevelOffClimb {
+    std::vector<double> altitudes;
+    double secondsToLevel = 0.0;
+};
+
+LevelOffClimb climbLevelOff(const LevelOffRow& row, bool turning) {
+    FlightScenario flight(std::string(FlightScenario::kEnginesRunning) +
+                          "[Autopilot]\nmaxBank=25\n");
+    flight.startInFlight(47.0, 8.0, row.altitude, 90.0, row.knots);
+    flight.pressAutopilotEngage();
+    flight.setAltitudePreselect(row.preselect);
+    flight.setHeadingBug(90);
+    flight.pressKey(kHeadingModeEvent);
+    LevelOffClimb climb;
+    if (!climbToCapture(flight, row)) {
+        ADD_FAILURE() << "ASEL captures";
+        return climb;
+    }
+    if (turning) {
+        flight.setHeadingBug(270);
+    }
+    const double capturedAt = flight.simulator().simulatorSeconds();
+    double largestBank = 0.0;
+    climb.altitudes.push_back(flight.altitudeFeet());
+    for (int second = 0; second < 60; ++second) {
+        flight.fly(1.0, [&] {
+            largestBank =
+                std::max(largestBank, std::fabs(double{flight.autopilot().bankCommand()}));
+            if (climb.secondsToLevel == 0.0 && flight.altitudeFeet() >= row.preselect - 10.0) {
+                climb.secondsToLevel = flight.simulator().simulatorSeconds() - capturedAt;
+            }
+        });
+        climb.altitudes.push_back(flight.altitudeFeet());
+    }
+    if (turning) {
+        EXPECT_GT(largestBank, 24.0) << "the capture is flown in the turn";
+    }
+    return climb;
+}
+
+// A level-off captured wings level and one captured rolling into a 25-degree turn climb the same
+// path, the path the predictions time a level-off by. Left to the vertical-speed loop, the nose
+// lagged what level flight in the turn needs: the capture in the turn climbed 8-9 ft under the
+// one wings level and took 1.6-3.2 s longer, and on a longer capture at FL230 the last 259 ft
+// took 30.6 s where the predictions had 19.3 s.
+TEST(LevelChangeFlightTest, ALevelOffInATurnClimbsThePathOfOneWingsLevel) {
+    constexpr LevelOffRow kRows[] = {
+        {6000.0, 220.0, 8000}, {13000.0, 250.0, 15000}, {21000.0, 270.0, 23000}};
+    for (const LevelOffRow& row : kRows) {
+        SCOPED_TRACE(row.preselect);
+        const LevelOffClimb level = climbLevelOff(row, false);
+        const LevelOffClimb turning = climbLevelOff(row, true);
+        ASSERT_EQ(level.altitudes.size(), turning.altitudes.size());
+        double apart = 0.0;
+        for (size_t second = 0; second < level.altitudes.size(); ++second) {
+            apart = std::max(apart, std::fabs(turning.altitudes[second] - level.altitudes[second]));
+        }
+        std::printf("level-off at %d ft in a turn: at most %.1f ft from the one wings level, "
+                    "%.1f s to 10 ft below against %.1f s\n",
+                    row.preselect, apart, turning.secondsToLevel, level.secondsToLevel);
+        EXPECT_LT(apart, 6.0);
+        EXPECT_NEAR(turning.secondsToLevel, level.secondsToLevel, 1.0);
     }
 }
 

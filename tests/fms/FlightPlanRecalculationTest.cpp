@@ -509,6 +509,42 @@ FlightPlan laidOutThroughPQR(const FakeFlightPlanContext& context, double course
     return plan;
 }
 
+// Q lies a few miles from the top of descent, a turn of 150 degrees onto a leg too short for it.
+// The prediction puts the top past Q (crossed at the cruise's Mach) or before it (crossed lower
+// and faster); laid out for the one judged, the loop after Q grew with the faster speed and
+// pushed the top past Q, then shrank with the cruise's and drew it back, at every other
+// prediction. The legs keep one layout on either side.
+TEST(FlightPlanRecalculationTest, TheLegsByTheTopOfDescentAreLaidOutTheSameOnEitherSide) {
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    context.altitudeFt = 33000.0f;
+    // The descent's speed rising from Mach 0.78 at FL330 to 300 kt at FL260.
+    context.commandAt = [](double feet) {
+        return std::clamp(300.0 - (feet - 26000.0) * 75.0 / 7000.0, 225.0, 300.0);
+    };
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 90.0, 40.0);
+    const Waypoint r = fixFrom("R", q, 240.0, 8.0);
+    FlightPlan plan = planThrough({p, q, r, fixFrom("S", r, 240.0, 30.0)});
+    const auto layOut = [&](bool topPastQ) {
+        std::vector<PlannedLeg> profile = enteredProfile(plan);
+        const std::vector<int32_t> altitudes = {33000, topPastQ ? 33000 : 30175, 18100, 10000};
+        for (std::size_t i = 0; i < profile.size(); ++i) {
+            profile[i].hasAltitude = true;
+            profile[i].predictedAltitude = altitudes[i];
+            profile[i].cruise = i == 0 || (i == 1 && topPastQ);
+            profile[i].predictedPhase = profile[i].cruise ? kPhaseNone : kPhaseDescent;
+        }
+        plan.setProfile(profile);
+        plan.recalculate(context);
+        return std::vector<double>{plan.legs[1].speed, plan.legs[2].pathLength()};
+    };
+    const std::vector<double> past = layOut(true);
+    const std::vector<double> before = layOut(false);
+    EXPECT_NEAR(before[0], past[0], 0.1) << "the leg to Q's speed";
+    EXPECT_NEAR(before[1], past[1], 0.01) << "the leg to R round the turn at Q";
+    EXPECT_EQ(layOut(true), past) << "laid out again with the top past Q";
+}
+
 // The active leg to Q after a large turn right at P, and the aircraft on the straight it rolled
 // out onto, the turn's piece (where the leg has one) behind it. The crew deletes R after Q: the
 // turn at Q now goes left, to S. An S into that turn would carry the turn at P on round its circle

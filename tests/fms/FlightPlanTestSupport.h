@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -38,8 +39,8 @@ public:
         lead = radius * std::tan(toRadians(change / 2.0));
         return radius;
     }
-    double legSpeedCommand(const FlightPlan&, std::size_t, double) const override {
-        return command;
+    double legSpeedCommand(const FlightPlan&, std::size_t, double feet) const override {
+        return commandAt ? commandAt(feet) : command;
     }
     double presentWindSpeed() const override { return windSpeed; }
     double presentIsaDeviation() const override { return isaDeviation; }
@@ -63,8 +64,10 @@ public:
     bool inAir = false;
     double angle = 3.0;
     bool confirmed = false;
-    // VNAV's speed command on every leg (kt); 0 for none.
+    // VNAV's speed command on every leg (kt); 0 for none. Where commandAt is set, the command it
+    // gives at an altitude (ft) instead.
     double command = 0.0;
+    std::function<double(double)> commandAt;
     // The wind the air data measure, kt.
     double windSpeed = 0.0;
     // The winds the crew entered, growing evenly with height (kt a thousand feet).

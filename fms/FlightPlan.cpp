@@ -393,6 +393,7 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context, bool descen
         pcdrTurn = legs[activeLeg + 1].pcdrTurn;
         pcdrTurn.passed = 1;
     }
+    const bool crossedAbovePlan = context.airborne() && crossedAboveThePlannedDescent(context);
     if (context.airborne()) {
         recordCrossingAltitude(activeLeg, context, descentStarted && activeLeg + 1 < legs.size());
     }
@@ -415,10 +416,24 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context, bool descen
         recalculate(context);
         return;
     }
+    if (crossedAbovePlan) {
+        drawTurnOutForAltitudeFlown(context);
+    }
     // The crossing just recorded moves the path between the constraints: it is predicted again
     // before VNAV flies it, or the path would jump a minute later.
     recalculated = true;
     updateTotals();
+}
+
+// A crew late down crosses the fix well above the altitude the descent planned there; one flying
+// the plan crosses it within a few hundred feet, and one in the cruise as planned at the cruise's
+// altitude.
+bool FlightPlan::crossedAboveThePlannedDescent(const FlightPlanContext& context) const {
+    const PlannedLeg passed = planned(activeLeg);
+    const int32_t plannedHere =
+        passed.predictedAltitude > 0 ? passed.predictedAltitude : passed.altitude;
+    return passed.flownPhase() == kPhaseDescent && plannedHere > 0 &&
+           context.altitude() > static_cast<double>(plannedHere) + kAboveThePlannedDescentFt;
 }
 
 // A constraint the flight met in its descent keeps the altitude to the foot; any other leg gets

@@ -234,6 +234,9 @@ public:
     // A change under way leaves the active leg's drawn path as it is: the legs ahead are laid
     // out on from its end.
     bool activePathKept() const { return changeUnderWay && !redrawsActiveLeg(*changeUnderWay); }
+    // The active leg's turn out is being drawn again alone (drawTurnOutForAltitudeFlown): every
+    // other leg keeps the turns it was drawn with.
+    bool activeTurnOutAlone() const { return turnOutAlone; }
     // The last leg a change under way leaves as drawn where it keeps the active leg's path: the
     // active leg, and the next one too where laid out anew it would move the part of the active
     // leg's turn out that it begins with.
@@ -422,6 +425,10 @@ private:
     // The legs from the active leg on, or from the next one in the air.
     std::size_t arrivalSearchStart(const FlightPlanContext& context) const;
     bool isArrivalLeg(const FlightPlanLeg& leg) const;
+    // The active leg's fix is being passed in the descent more than kAboveThePlannedDescentFt above
+    // the altitude planned there.
+    bool crossedAboveThePlannedDescent(const FlightPlanContext& context) const;
+    static constexpr double kAboveThePlannedDescentFt = 1000.0;
     void recordCrossingAltitude(std::size_t index, const FlightPlanContext& context,
                                 bool keepPlanned);
     void computeLeg(std::size_t index, const FlightPlanContext& context);
@@ -489,6 +496,17 @@ private:
     // on the path drawn before (`drawn`, the leg as it was), and the paths are laid out again.
     void turnOnFromAircraft(const FlightPlanLeg& drawn, const FlightPlanContext& context);
     static std::optional<std::size_t> pieceFromAircraft(const FlightPlanLeg& leg);
+    // The leg a sequencing makes active, laid out as a leg ahead for VNAV's speed at the altitudes
+    // planned at its ends, has its turn out drawn again for VNAV's speed on it from the altitude
+    // the aircraft is at, where that is faster, while the turn lies ahead of the aircraft by more
+    // than its roll-in, the part flown stays as drawn and so do the turns past the next fix.
+    void drawTurnOutForAltitudeFlown(const FlightPlanContext& context);
+    // The active leg's pieces before the one LNAV flies lie as drawn (`drawn`, the path before),
+    // and the one it flies starts where it did on the same line or circle.
+    bool piecesFlownKept(const std::vector<PathSegment>& drawn) const;
+    // The legs after the active one keep their turns as drawn (`drawn`, the legs before): only
+    // the start of the next one follows the active leg's new turn out.
+    bool turnsAheadKept(const std::vector<FlightPlanLeg>& drawn) const;
     void layOutHold(std::size_t index, const FlightPlanContext& context);
     // The course (degrees true) the hold of a leg is entered on.
     double holdArrivalCourse(std::size_t index) const;
@@ -534,6 +552,7 @@ private:
     std::optional<PlanChangeReason> changeUnderWay;
     // A layout of the legs ahead keeps the leg after the active one as drawn (lastLegKept).
     bool nextLegKept = false;
+    bool turnOutAlone = false;
 };
 
 } // namespace tavi

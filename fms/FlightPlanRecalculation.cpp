@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace tavi {
@@ -867,6 +868,96 @@ void FlightPlan::turnOnFromAircraft(const FlightPlanLeg& drawn, const FlightPlan
     // the layout for its speed alone.
     active.turnOutFromAircraft.reset();
     layOutPaths(context);
+}
+
+// As a leg ahead the leg was laid out for VNAV's speed at the altitudes planned at its ends, and
+// nothing draws the active leg again until the next crew action or sequencing: a crew level at
+// FL250 on VNAV's 240 kt, above the descent planned to the fix, flew the turn there, drawn for 270
+// kt true, at 331 and 0.45 nm outside, PROGRESS 0.22 nm short. The sequencing draws the turn for
+// VNAV's speed on the leg from the altitude the aircraft is at, as a crew's change draws the
+// active leg, and keeps it so until the next. The speed flown is left out: a descent flown on the
+// path slows to VNAV's speed at the fix, and drawn for the faster speed flown at the sequencing,
+// its turns cut the route 12 s short of the time predicted to the fix at the top of descent. Only
+// a crew that crossed the fix just passed well above the descent planned there is drawn for:
+// crossing it as planned, at the cruise's level before the top of descent, the leg ahead had been
+// laid out for VNAV's speed at the descent's top and the turn drawn again for the cruise's speed
+// grew the route after the top of descent was predicted. Where the new turn would move the turn
+// the aircraft is in, begin at the aircraft or change any turn past the next fix, the leg stays as
+// drawn: too close to the turn at the next fix for both leads, a turn drawn 12 kt faster looped
+// the next two legs, 14.3 and 26.0 nm long, to 52.3 and 55.5, and the top of descent moved 39 nm
+// on.
+void FlightPlan::drawTurnOutForAltitudeFlown(const FlightPlanContext& context) {
+    if (!context.airborne() || activeLeg + 1 >= legs.size()) {
+        return;
+    }
+    const FlightPlanLeg& leg = legs[activeLeg];
+    const double scheduled = scheduledSpeed(activeLeg, context);
+    if (!leg.isFixLeg() || leg.isHoldLeg() || leg.isArcLeg() || leg.isProcedureTurnLeg() ||
+        leg.orbit.active || leg.drawnPath().empty() || leg.speed <= 0.0 ||
+        scheduled <= leg.speed + kSpeedChangeForNewPath) {
+        return;
+    }
+    const std::vector<FlightPlanLeg> drawn = legs;
+    const std::vector<double> measured = startDistances;
+    const std::optional<LegPathBuilder::Progress> waiting = layoutUnderWay;
+    legs[activeLeg].speed = scheduled;
+    turnOutAlone = true;
+    layOutPaths(context);
+    turnOutAlone = false;
+    if (piecesFlownKept(drawn[activeLeg].drawnPath()) && turnsAheadKept(drawn) &&
+        !turnOutBegunAtAircraft(context)) {
+        return;
+    }
+    legs = drawn;
+    startDistances = measured;
+    layoutUnderWay = waiting;
+}
+
+bool FlightPlan::turnsAheadKept(const std::vector<FlightPlanLeg>& drawn) const {
+    const auto moved = [](const PathSegment& now, const PathSegment& before) {
+        return now.turnDirection != before.turnDirection ||
+               endsMoved(now, before) >= kPieceOfNoLengthNm;
+    };
+    // The next leg's straight begins where the new turn rolls out: its turn out, where it has
+    // one, and the legs after it stay.
+    const auto turnOutMoved = [&moved](const PathSegment& now, const PathSegment& before) {
+        const bool straight =
+            now.turnDirection == kSegmentStraight && before.turnDirection == kSegmentStraight;
+        return !straight && moved(now, before);
+    };
+    for (std::size_t i = activeLeg + 1; i < legs.size(); ++i) {
+        const std::vector<PathSegment>& path = legs[i].drawnPath();
+        const std::vector<PathSegment>& before = drawn[i].drawnPath();
+        if (path.empty() || before.empty()) {
+            continue;
+        }
+        if (i == activeLeg + 1 ? turnOutMoved(path.back(), before.back())
+                               : !std::ranges::equal(path, before, std::not_fn(moved))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FlightPlan::piecesFlownKept(const std::vector<PathSegment>& drawn) const {
+    const FlightPlanLeg& active = legs[activeLeg];
+    const std::vector<PathSegment>& path = active.drawnPath();
+    const std::size_t flying = active.segmentIndex;
+    if (flying >= drawn.size() || flying + 1 >= path.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k <= flying; ++k) {
+        const PathSegment& before = drawn[k];
+        const PathSegment& now = path[k];
+        const bool straightFlown = k == flying && before.turnDirection == kSegmentStraight &&
+                                   std::min(before.length(), now.length()) >= kPieceOfNoLengthNm;
+        if (now.turnDirection != before.turnDirection ||
+            (straightFlown ? straightMoved(now, before) : endsMoved(now, before)) >=
+                kPieceOfNoLengthNm) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The piece of the leg's path that begins where its turn out was drawn again from the aircraft,

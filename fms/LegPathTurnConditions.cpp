@@ -41,19 +41,27 @@ double LegPathBuilder::strongestWind(const FlightPlanLeg& leg) const {
 // as it sank 2 ft while slowing, and the distance PROGRESS had shown went stale by 0.21 nm. Where a
 // crew's change lays them out again and the present ground speed or altitude asks for a wider turn
 // than the one drawn (a stronger wind, the bank of a higher band), the leg is drawn for them; a
-// layout for the legs ahead keeps them as drawn.
+// layout for the legs ahead keeps them as drawn. A sequencing that draws the new active leg's turn
+// out again keeps every other leg's: drawn for the present wind, the legs ahead would change with
+// it too.
 LegPathBuilder::TurnConditions LegPathBuilder::turnConditions(const FlightPlanLeg& inbound) const {
     const TurnConditions present = presentTurnConditions(inbound);
     const auto index = static_cast<std::size_t>(&inbound - legs.data());
     const std::optional<FlightPlanLeg::DrawnTurns>& drawn = inbound.turnsDrawnFor;
-    if (index > plan.lastLegKept() || !drawn || drawn->layoutSpeed != inbound.speed) {
+    if (!drawn || drawn->layoutSpeed != inbound.speed) {
+        return present;
+    }
+    const TurnConditions kept{drawn->groundSpeed, drawn->altitude};
+    if (plan.activeTurnOutAlone() && index != plan.activeLeg) {
+        return kept;
+    }
+    if (index > plan.lastLegKept()) {
         return present;
     }
     const auto limitRadius = [this](const TurnConditions& c) {
         double lead = 0.0;
         return context.turnGeometry(kRejoinAngle, c.groundSpeed, lead, c.altitude);
     };
-    const TurnConditions kept{drawn->groundSpeed, drawn->altitude};
     if (plan.activePathKept()) {
         return kept;
     }

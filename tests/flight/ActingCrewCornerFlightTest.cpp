@@ -114,10 +114,14 @@ std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
 // FL250 in 79 kt, a point typed 10 nm ahead, 45 degrees right, in the turn over the active fix lay
 // inside the turn from the aircraft drawn for VNAV's speed 96 kt faster than the one flown: the leg
 // to it looped 56 nm, the one after it 75, and VNAV's pointer, pinned at +400 ft, dropped to +8 as
-// the route grew (20265528).
-const unsigned kHighCornerEveryRunSeeds[] = {
-    20265062u, 20265073u, 20265196u, 20265064u, 20265157u, 20265111u, 20265141u, 20265237u,
-    20265186u, 20265359u, 20265522u, 20265488u, 20265378u, 20265580u, 20265371u, 20265528u};
+// the route grew (20265528). At FL250 in 68 kt, ISA-20, level on VNAV's command at 331 kt true
+// where the plan descended and slowed to 270 by *LL11: the turn there, drawn for 270 as a leg
+// ahead and kept as the leg became active, was flown 0.45 nm outside after NAV pressed in its lead
+// (20265403).
+const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u, 20265157u,
+                                             20265111u, 20265141u, 20265237u, 20265186u, 20265359u,
+                                             20265522u, 20265488u, 20265378u, 20265580u, 20265371u,
+                                             20265528u, 20265403u};
 
 // The sanitized flights leave them to the route crews' tables, which fly the same code.
 std::vector<unsigned> highCornerEveryRunSeeds() {

@@ -883,6 +883,95 @@ TEST(FlightPlanRecalculationTest, TheTurnInFromTheLegBeforeLeavesTheActiveLegAsD
     }
 }
 
+// A leg laid out as a leg ahead for VNAV's speed at its fix, planned down at 8,000 ft, is flown
+// higher up, faster through the air, where the crew has not begun the descent: a crew level at
+// FL250 on VNAV's command flew the turn at the fix, drawn for 270 kt true, at 331 and 0.45 nm
+// outside. The sequencing that makes the leg active draws that turn for VNAV's speed from the
+// altitude the aircraft is at, the turn in from the leg flown as drawn, and the legs ahead laid out
+// again for a crew faster still leave it so; where the wider turn would begin behind the aircraft,
+// or the aircraft crosses P where the plan has it, the leg stays as drawn. Crossed at the cruise's
+// level as planned, with VNAV's cruise speed faster there than the descent's the leg was laid out
+// for, the turn at Q drawn again grew the route after the top of descent.
+struct SequencedTurnOutCase {
+    const char* name;
+    // The aircraft's altitude (ft), flown on VNAV's 240 kt, and where it is as P is sequenced: nm
+    // before Q on the leg, or 0 where the turn over P is split.
+    float altitude;
+    double beforeQ;
+    // Where the plan crosses P: its altitude (ft) and phase.
+    int32_t plannedAtP;
+    uint32_t phaseAtP;
+    // VNAV's command (kt) on the leg to Q as P is sequenced.
+    double commandOnTheLeg;
+    bool drawnForAltitudeFlown;
+};
+
+class SequencedTurnOutTest : public testing::TestWithParam<SequencedTurnOutCase> {};
+
+TEST_P(SequencedTurnOutTest, TurnAtTheNewActiveFixIsDrawnForTheAltitudeFlown) {
+    const SequencedTurnOutCase& c = GetParam();
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    context.altitudeFt = c.altitude;
+    context.airspeed = trueAirspeedFromCas(240.0, c.altitude, 0.0);
+    context.thrust = true;
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
+    FlightPlan plan = planAt8000Through({p, q, fixFrom("R", q, 90.0, 30.0)});
+    plan.legs[0].vnav.hasAltitude = true;
+    plan.legs[0].vnav.altitude = c.plannedAtP;
+    plan.legs[0].vnav.phase = c.phaseAtP;
+    plan.recalculate(context);
+    const double planned =
+        trueAirspeedFromCas(240.0, std::max(c.plannedAtP, plan.legs[1].vnav.altitude), 0.0);
+    ASSERT_NEAR(plan.legs[1].speed, planned, 0.3) << "the leg ahead laid out for VNAV's there";
+    ASSERT_TRUE(hasArc(plan.legs[0]) && hasArc(plan.legs[1]));
+    const std::vector<PathSegment> drawn = plan.legs[1].drawnPath();
+    if (c.beforeQ > 0.0) {
+        GcNav(q.latitude, q.longitude)
+            .destination(180.0, c.beforeQ, context.latitude, context.longitude);
+    } else {
+        const PathSegment& split = plan.legs[0].drawnPath().back();
+        context.latitude = split.endLatitude;
+        context.longitude = split.endLongitude;
+    }
+    context.command = c.commandOnTheLeg;
+
+    plan.sequenceActiveLeg(context);
+    const FlightPlanLeg& active = plan.legs[1];
+    ASSERT_EQ(plan.activeLeg, 1u);
+    EXPECT_EQ(plan.lastChange().reason, PlanChangeReason::Sequencing);
+    const double layoutSpeed = c.drawnForAltitudeFlown ? context.airspeed : planned;
+    for (const bool legsAhead : {false, true}) {
+        SCOPED_TRACE(legsAhead ? "the legs ahead laid out again" : "sequenced");
+        if (legsAhead) {
+            context.airspeed += 20.0;
+            ASSERT_TRUE(plan.followFlownSpeeds(context));
+            EXPECT_FALSE(plan.lastChange().activePathRedrawn);
+        }
+        EXPECT_NEAR(active.speed, layoutSpeed, 0.3);
+        EXPECT_NEAR(active.drawnPath().back().radius, layoutSpeed / 200.0, 0.01) << "the turn at Q";
+        EXPECT_TRUE(samePieces({active.drawnPath().front()}, {drawn.front()}))
+            << "the turn in over P as drawn";
+        if (!c.drawnForAltitudeFlown) {
+            EXPECT_TRUE(samePieces(active.drawnPath(), drawn));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crews, SequencedTurnOutTest,
+    testing::Values(SequencedTurnOutCase{"LevelAboveThePlannedDescent", 25000.0f, 0.0, 8000,
+                                         kPhaseDescent, 240.0, true},
+                    SequencedTurnOutCase{"SequencedPastTheWiderTurnsStart", 25000.0f, 1.5, 8000,
+                                         kPhaseDescent, 240.0, false},
+                    SequencedTurnOutCase{"OnThePlannedDescent", 8000.0f, 0.0, 8000, kPhaseDescent,
+                                         240.0, false},
+                    SequencedTurnOutCase{"InTheCruiseAsPlanned", 25000.0f, 0.0, 25000, kPhaseNone,
+                                         260.0, false}),
+    [](const testing::TestParamInfo<SequencedTurnOutCase>& info) {
+        return std::string(info.param.name);
+    });
+
 // Before the performance is initialised each frame checks the speeds of the legs it needs laid
 // out and of a slice of the far legs, the next slice each frame. A change of the speed flown lays
 // the legs ahead out again in its frame; a far leg whose speed moves alone (a speed constraint

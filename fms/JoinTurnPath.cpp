@@ -86,6 +86,9 @@ constexpr int kCatchUpSteps = 30;
 // aircraft across the straight's line turns onto that line in one turn, down to this share of the
 // catch-up turn's radius, which stays wider than LNAV's tightest turn.
 constexpr double kTightestOneTurnShare = 0.95;
+// Degrees: the farthest a catch-up turn that must cross the line goes on past the line's course
+// before it turns back onto it.
+constexpr double kWidestTurnPast = 90.0;
 
 struct JoinPoint {
     double latitude = 0.0;
@@ -416,6 +419,43 @@ std::optional<double> oneTurnOntoLine(const PlanePoint& here, double track, bool
     return radius > 0.0 ? std::optional<double>(radius) : std::nullopt;
 }
 
+// The straight's line on the plane about the aircraft: where it starts and its course.
+struct LineOnPlane {
+    PlanePoint start;
+    double course = 0.0;
+
+    LineOnPlane(const JoinPoint& origin, const PathSegment& straight)
+        : start(onPlane(origin, {straight.startLatitude, straight.startLongitude})) {
+        const PlanePoint end = onPlane(origin, {straight.endLatitude, straight.endLongitude});
+        course = toDegrees(std::atan2(end.east - start.east, end.north - start.north));
+    }
+    // Nautical miles along the line from its start, and beside it towards the course + `toward`.
+    double along(const PlanePoint& p) const { return beside(p, 0.0); }
+    double beside(const PlanePoint& p, double toward) const {
+        const double c = toRadians(course + toward);
+        return (p.east - start.east) * std::sin(c) + (p.north - start.north) * std::cos(c);
+    }
+};
+
+// The pieces from the aircraft: its roll-in, the turns given, and on along the line to the
+// straight where the last turn ends before it.
+std::vector<PathSegment> ontoLineFrom(const JoinStart& level, const PathSegment& straight,
+                                      std::vector<PathSegment> turns, double along) {
+    const JoinPoint origin{level.latitude, level.longitude};
+    std::vector<PathSegment> pieces;
+    if (level.rollIn > kLeastJoinStraight) {
+        pieces.push_back(joinStraight(
+            origin, offPlane(origin, planeFrom(PlanePoint{}, level.track, level.rollIn))));
+    }
+    pieces.insert(pieces.end(), turns.begin(), turns.end());
+    if (along < -kLeastJoinStraight) {
+        const PathSegment& last = pieces.back();
+        pieces.push_back(joinStraight({last.endLatitude, last.endLongitude},
+                                      {straight.startLatitude, straight.startLongitude}));
+    }
+    return pieces;
+}
+
 // From the aircraft after its roll-in, the one turn `share` of the catch-up turn's radius that ends
 // on the straight's line, and on along that line to the straight where the turn ends before it:
 // NAV pressed 0.18 nm outside a 53-degree turn's lead at FL280, 14 degrees behind it, the catch-up
@@ -429,31 +469,79 @@ std::vector<PathSegment> oneTurnOntoStraight(const JoinStart& level, double shar
     }
     const double radius = share * tightRadius;
     const JoinPoint origin{level.latitude, level.longitude};
-    const JoinPoint lineStart{straight.startLatitude, straight.startLongitude};
-    const PlanePoint rolled = planeFrom(PlanePoint{}, level.track, level.rollIn);
-    const PlanePoint onLine = onPlane(origin, lineStart);
-    const PlanePoint lineEnd = onPlane(origin, {straight.endLatitude, straight.endLongitude});
-    const double course =
-        toDegrees(std::atan2(lineEnd.east - onLine.east, lineEnd.north - onLine.north));
+    const LineOnPlane line(origin, straight);
     const double side = level.right ? 90.0 : -90.0;
+    const PlanePoint rolled = planeFrom(PlanePoint{}, level.track, level.rollIn);
     const PlanePoint centre = planeFrom(rolled, level.track + side, radius);
-    const PlanePoint touch = planeFrom(centre, course - side, radius);
-    const double along = (touch.east - onLine.east) * std::sin(toRadians(course)) +
-                         (touch.north - onLine.north) * std::cos(toRadians(course));
+    const PlanePoint touch = planeFrom(centre, line.course - side, radius);
+    const double along = line.along(touch);
     if (along > straight.length()) {
         return {};
     }
-    const JoinPoint rollEnd = offPlane(origin, rolled);
-    const JoinPoint touchPoint = offPlane(origin, touch);
-    std::vector<PathSegment> pieces;
-    if (level.rollIn > kLeastJoinStraight) {
-        pieces.push_back(joinStraight(origin, rollEnd));
+    return ontoLineFrom(level, straight,
+                        {joinArc(offPlane(origin, rolled), offPlane(origin, touch),
+                                 offPlane(origin, centre), radius, level.right)},
+                        along);
+}
+
+// Closer still, where one turn onto the line would be tighter than the catch-up turn allows: the
+// catch-up turn carried on past the line's course, the wings rolled over and a turn as tight the
+// other way back onto the line. NAV pressed at FL280, 319 kt over the ground, 0.29 nm outside a
+// turn drawn at 6.98 nm, 15 degrees behind it and 1.29 nm beside the line 4.5 nm before the
+// straight, needed one turn of 2.61 nm where the catch-up turn was 3.21: with no join the next leg
+// was laid out from the aircraft, the route 5.5 nm longer and the miles left 3.8 nm more.
+// None where the turn back ends past the straight.
+std::vector<PathSegment> acrossAndBackOntoStraight(const JoinStart& level, double tightRadius,
+                                                   const PathSegment& straight) {
+    const JoinPoint origin{level.latitude, level.longitude};
+    const LineOnPlane line(origin, straight);
+    const double side = level.right ? 90.0 : -90.0;
+    const double way = level.right ? 1.0 : -1.0;
+    // From one bank to the other the wings roll twice as far as into a turn from wings level.
+    const double rollOver = 2.0 * level.rollIn;
+    const PlanePoint rolled = planeFrom(PlanePoint{}, level.track, level.rollIn);
+    const PlanePoint first = planeFrom(rolled, level.track + side, tightRadius);
+    struct Turns {
+        PlanePoint past;
+        PlanePoint rolledOver;
+        PlanePoint back;
+        PlanePoint end;
+    };
+    const auto turnsPast = [&](double degrees) {
+        const double heading = line.course + way * degrees;
+        Turns t;
+        t.past = planeFrom(first, heading - side, tightRadius);
+        t.rolledOver = planeFrom(t.past, heading, rollOver);
+        t.back = planeFrom(t.rolledOver, heading - side, tightRadius);
+        t.end = planeFrom(t.back, line.course + side, tightRadius);
+        return t;
+    };
+    // Nautical miles the turn back ends on the aircraft's side of the line: below zero, across it.
+    const auto endBeside = [&](double degrees) {
+        return line.beside(turnsPast(degrees).end, side);
+    };
+    double low = 0.0;
+    double high = kWidestTurnPast;
+    if (endBeside(low) >= 0.0 || endBeside(high) < 0.0) {
+        return {};
     }
-    pieces.push_back(joinArc(rollEnd, touchPoint, offPlane(origin, centre), radius, level.right));
-    if (along < -kLeastJoinStraight) {
-        pieces.push_back(joinStraight(touchPoint, lineStart));
+    for (int k = 0; k < kCatchUpSteps; ++k) {
+        const double middle = 0.5 * (low + high);
+        (endBeside(middle) < 0.0 ? low : high) = middle;
     }
-    return pieces;
+    const Turns t = turnsPast(high);
+    const double along = line.along(t.end);
+    if (along > straight.length()) {
+        return {};
+    }
+    std::vector<PathSegment> turns{joinArc(offPlane(origin, rolled), offPlane(origin, t.past),
+                                           offPlane(origin, first), tightRadius, level.right)};
+    if (rollOver > kLeastJoinStraight) {
+        turns.push_back(joinStraight(offPlane(origin, t.past), offPlane(origin, t.rolledOver)));
+    }
+    turns.push_back(joinArc(offPlane(origin, t.rolledOver), offPlane(origin, t.end),
+                            offPlane(origin, t.back), tightRadius, !level.right));
+    return ontoLineFrom(level, straight, std::move(turns), along);
 }
 
 // The catch-up turn from the aircraft, begun after its roll-in, and the join on from where the
@@ -483,7 +571,10 @@ std::vector<PathSegment> catchUpFrom(const JoinStart& level, double tightRadius,
         return {};
     }
     if (restRadius(whole - kLeastJoinTurn) < wanted) {
-        return oneTurnOntoStraight(level, restRadius(0.0) / tightRadius, tightRadius, straight);
+        const double share = restRadius(0.0) / tightRadius;
+        return share > 0.0 && share < kTightestOneTurnShare
+                   ? acrossAndBackOntoStraight(level, tightRadius, straight)
+                   : oneTurnOntoStraight(level, share, tightRadius, straight);
     }
     double low = 0.0;
     double high = whole - kLeastJoinTurn;

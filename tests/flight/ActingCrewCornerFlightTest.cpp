@@ -117,11 +117,15 @@ std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
 // the route grew (20265528). At FL250 in 68 kt, ISA-20, level on VNAV's command at 331 kt true
 // where the plan descended and slowed to 270 by *LL11: the turn there, drawn for 270 as a leg
 // ahead and kept as the leg became active, was flown 0.45 nm outside after NAV pressed in its lead
-// (20265403).
+// (20265403). PERFORMANCE INIT in cruise, a fix inserted ahead, then NAV pressed at FL280 in 64 kt
+// 0.29 nm outside a turn drawn at 6.98 nm, 1.29 nm beside the line after it: one turn onto that
+// line was tighter than the catch-up turn, no join was drawn, and the leg after the turn, laid out
+// from the aircraft, made the miles left 3.8 nm more, the VNAV pointer dropping from +400 to +196
+// ft; the join now crosses the line 0.18 nm and turns back onto it (20265576).
 const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u, 20265157u,
                                              20265111u, 20265141u, 20265237u, 20265186u, 20265359u,
                                              20265522u, 20265488u, 20265378u, 20265580u, 20265371u,
-                                             20265528u, 20265403u};
+                                             20265528u, 20265403u, 20265576u};
 
 // The sanitized flights leave them to the route crews' tables, which fly the same code.
 std::vector<unsigned> highCornerEveryRunSeeds() {
@@ -138,9 +142,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewHighCornerSweepFlightTest,
 // Under the sanitizers the table flies none.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ActingCrewHighCornerSweepFlightTest);
 
-// The wide table's draws; the first 200 pass. Past them, the VNAV pointer pinned at +400 ft over
-// a descent begun and not flown still drops to +196 ft after NAV pressed 0.18 nm outside a turn's
-// lead, joined now by one turn onto the line after it (20265576, not traced since).
+// The wide table's draws; the first 200 pass.
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewHighCornerSweepFlightTest,
                          testing::ValuesIn(highCornerSeeds(20265001u, sweepDraws(0, 200))),
                          [](const auto& info) { return std::to_string(info.param); });

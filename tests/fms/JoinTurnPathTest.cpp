@@ -4,10 +4,13 @@
 #include "platform/Angles.h"
 #include "support/DrawnPath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavi {
 namespace {
@@ -212,6 +215,34 @@ TEST(JoinFromAside, BankedAgainstItsFirstTurnRollsLevelFirst) {
     }
 }
 
+// Nautical miles right of the straight's line, and along it from the straight's start.
+struct OnLine {
+    double beside = 0.0;
+    double along = 0.0;
+};
+
+OnLine onLineOf(const PathSegment& straight, double latitude, double longitude) {
+    OnLine on;
+    GcNav::crossTrackBetween(straight.startLatitude, straight.startLongitude, straight.endLatitude,
+                             straight.endLongitude, latitude, longitude, on.beside, on.along);
+    return on;
+}
+
+// The join ends on the northbound straight, on its course, neither before its start nor past its
+// end, and is no more than `longer` nm longer than the way straight from the aircraft to its end.
+void expectEndsOnTheStraight(const std::vector<PathSegment>& join, const JoinStart& start,
+                             const PathSegment& straight, double longer, const std::string& where) {
+    const PathSegment& last = join.back();
+    const OnLine end = onLineOf(straight, last.endLatitude, last.endLongitude);
+    EXPECT_LT(std::fabs(end.beside), 0.01) << where;
+    EXPECT_GT(end.along, -0.01) << where;
+    EXPECT_LT(end.along, straight.length()) << where;
+    EXPECT_NEAR(normalize180(test::pieceCourse(last, true)), 0.0, 0.5) << where;
+    EXPECT_LT(piecesLength(join),
+              apart(start.latitude, start.longitude, last.endLatitude, last.endLongitude) + longer)
+        << where;
+}
+
 // An aircraft outside a turn that ends on the straight, so near its line that a turn at the
 // catch-up radius (3.19 nm) carries it 0.03 nm across: NAV pressed at FL280, 318 kt, 14 degrees
 // behind a 53-degree turn, 1.44 nm beside the line 4.7 nm before the straight. The join turns onto
@@ -260,18 +291,51 @@ TEST(CatchUpJoin, FromCloseOutsideATurnTurnsOnceOntoTheLine) {
                 EXPECT_LE(piece.radius, kTightRadius) << row.name;
             }
         }
-        const PathSegment& last = join.back();
-        double crossTrack = 0.0;
-        double along = 0.0;
-        GcNav::crossTrackBetween(straight.startLatitude, straight.startLongitude,
-                                 straight.endLatitude, straight.endLongitude, last.endLatitude,
-                                 last.endLongitude, crossTrack, along);
-        EXPECT_LT(std::fabs(crossTrack), 0.01) << row.name;
-        EXPECT_GT(along, -0.01) << row.name;
-        EXPECT_NEAR(normalize180(test::pieceCourse(last, true)), 0.0, 0.5) << row.name;
-        EXPECT_LT(piecesLength(join),
-                  apart(start.latitude, start.longitude, last.endLatitude, last.endLongitude) + 0.5)
-            << row.name;
+        expectEndsOnTheStraight(join, start, straight, 0.5, row.name);
+    }
+}
+
+// Closer still outside the turn, where even the catch-up turn (3.21 nm) carries the aircraft
+// across the line and one turn onto it would need 2.61 nm: NAV pressed at FL280, 319 kt, 15
+// degrees behind a turn drawn at 6.98 nm, 1.29 nm beside the line 4.54 nm before a straight of
+// 4.26 nm. The join turns on past the line's course at the catch-up radius and back onto the line
+// as tight the other way, and ends on the straight or before it along its line: a little across
+// the line and back, never the leg laid out anew from the aircraft. Either way round.
+TEST(CatchUpJoin, FromTooCloseOutsideATurnCrossesTheLineAndTurnsBack) {
+    constexpr double kTightRadius = 3.2116;
+    PathSegment straight = northboundStraight();
+    GcNav(straight.startLatitude, straight.startLongitude)
+        .destination(0.0, 4.26, straight.endLatitude, straight.endLongitude);
+    for (const double side : {1.0, -1.0}) {
+        const bool right = side > 0.0;
+        JoinStart start = aircraftBeside(straight, -4.54, side * 1.29, -side * 53.0, 6.2957, false);
+        start.track = normalize360(start.track);
+        start.groundSpeed = 319.5;
+        start.rollIn = 0.31;
+        const char* where = right ? "right of the line" : "left of the line";
+        const std::vector<PathSegment> join = catchUpJoin(start, kTightRadius, straight);
+        ASSERT_FALSE(join.empty()) << where;
+        EXPECT_LT(apart(join.front().startLatitude, join.front().startLongitude, start.latitude,
+                        start.longitude),
+                  1e-6)
+            << where;
+        EXPECT_EQ(test::firstBreakInPath(join), std::nullopt) << where;
+        std::vector<uint32_t> turns;
+        double farthestAcross = 0.0;
+        for (const PathSegment& piece : join) {
+            farthestAcross =
+                std::max(farthestAcross,
+                         -side * onLineOf(straight, piece.endLatitude, piece.endLongitude).beside);
+            if (piece.turnDirection != kSegmentStraight) {
+                EXPECT_NEAR(piece.radius, kTightRadius, 1e-9) << where;
+                turns.push_back(piece.turnDirection);
+            }
+        }
+        EXPECT_EQ(turns, (std::vector<uint32_t>{right ? kSegmentRightArc : kSegmentLeftArc,
+                                                right ? kSegmentLeftArc : kSegmentRightArc}))
+            << where;
+        EXPECT_LT(farthestAcross, 0.3) << where;
+        expectEndsOnTheStraight(join, start, straight, 1.0, where);
     }
 }
 

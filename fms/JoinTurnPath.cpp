@@ -89,6 +89,10 @@ constexpr double kTightestOneTurnShare = 0.95;
 // Degrees: the farthest a catch-up turn that must cross the line goes on past the line's course
 // before it turns back onto it.
 constexpr double kWidestTurnPast = 90.0;
+// Degrees: the most the catch-up turn that crosses the line turns before it turns back. Headed
+// away from a straight 30 nm off beside its line, the turn went round 251 degrees and on 25 nm
+// along the line: the fix after the straight was sequenced 0.36 nm past its drawn turn's reach.
+constexpr double kWidestCatchUpTurn = 180.0;
 
 struct JoinPoint {
     double latitude = 0.0;
@@ -490,7 +494,7 @@ std::vector<PathSegment> oneTurnOntoStraight(const JoinStart& level, double shar
 // turn drawn at 6.98 nm, 15 degrees behind it and 1.29 nm beside the line 4.5 nm before the
 // straight, needed one turn of 2.61 nm where the catch-up turn was 3.21: with no join the next leg
 // was laid out from the aircraft, the route 5.5 nm longer and the miles left 3.8 nm more.
-// None where the turn back ends past the straight.
+// None where the turn back ends past the straight or the first turn goes round more than half.
 std::vector<PathSegment> acrossAndBackOntoStraight(const JoinStart& level, double tightRadius,
                                                    const PathSegment& straight) {
     const JoinPoint origin{level.latitude, level.longitude};
@@ -531,7 +535,8 @@ std::vector<PathSegment> acrossAndBackOntoStraight(const JoinStart& level, doubl
     }
     const Turns t = turnsPast(high);
     const double along = line.along(t.end);
-    if (along > straight.length()) {
+    if (along > straight.length() ||
+        turnedBetween(level.track, line.course + way * high, level.right) > kWidestCatchUpTurn) {
         return {};
     }
     std::vector<PathSegment> turns{joinArc(offPlane(origin, rolled), offPlane(origin, t.past),
@@ -546,8 +551,10 @@ std::vector<PathSegment> acrossAndBackOntoStraight(const JoinStart& level, doubl
 
 // The catch-up turn from the aircraft, begun after its roll-in, and the join on from where the
 // rest of the turn onto the straight's course takes the drawn radius with room for an intercept.
+// Where one turn onto the line would be too tight, the turn across the line and back only when
+// `acrossAndBack`.
 std::vector<PathSegment> catchUpFrom(const JoinStart& level, double tightRadius,
-                                     const PathSegment& straight) {
+                                     const PathSegment& straight, bool acrossAndBack) {
     const JoinPoint origin{level.latitude, level.longitude};
     const PlanePoint rolled = planeFrom(PlanePoint{}, level.track, level.rollIn);
     const PlanePoint onLine = onPlane(origin, {straight.startLatitude, straight.startLongitude});
@@ -572,9 +579,11 @@ std::vector<PathSegment> catchUpFrom(const JoinStart& level, double tightRadius,
     }
     if (restRadius(whole - kLeastJoinTurn) < wanted) {
         const double share = restRadius(0.0) / tightRadius;
-        return share > 0.0 && share < kTightestOneTurnShare
-                   ? acrossAndBackOntoStraight(level, tightRadius, straight)
-                   : oneTurnOntoStraight(level, share, tightRadius, straight);
+        if (share > 0.0 && share < kTightestOneTurnShare) {
+            return acrossAndBack ? acrossAndBackOntoStraight(level, tightRadius, straight)
+                                 : std::vector<PathSegment>{};
+        }
+        return oneTurnOntoStraight(level, share, tightRadius, straight);
     }
     double low = 0.0;
     double high = whole - kLeastJoinTurn;
@@ -778,9 +787,19 @@ std::vector<PathSegment> catchUpJoin(const JoinStart& start, double tightRadius,
         GcNav::courseAtFractionBetween(straight.startLatitude, straight.startLongitude,
                                        straight.endLatitude, straight.endLongitude, 0.5);
     turning.right = normalize180(course - start.track) > 0.0;
-    std::vector<PathSegment> pieces = afterRollOut(
-        turning, [&](const JoinStart& level) { return catchUpFrom(level, tightRadius, straight); });
-    return pieces.empty() ? joinFromAside(start, straight) : pieces;
+    const auto catchUp = [&](bool acrossAndBack) {
+        return afterRollOut(turning, [&](const JoinStart& level) {
+            return catchUpFrom(level, tightRadius, straight, acrossAndBack);
+        });
+    };
+    std::vector<PathSegment> pieces = catchUp(false);
+    if (pieces.empty()) {
+        pieces = joinFromAside(start, straight);
+    }
+    // Across the line and back only where no join from aside is found either: drawn in place of
+    // one after NAV pressed inside a turn's lead, the next fix was sequenced 8.10 nm from it where
+    // its drawn turn allows 7.53, and another flight went 0.96 nm off the drawn path.
+    return pieces.empty() ? catchUp(true) : pieces;
 }
 
 } // namespace tavi

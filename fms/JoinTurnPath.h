@@ -70,9 +70,10 @@ std::vector<PathSegment> joinFromAside(const JoinStart& start, const PathSegment
 // straight's course can be drawn at start.radius, then that join. The aircraft comes back beside
 // the turn it fell behind instead of turning on its own circle outside it. So close outside that
 // turn that the `tightRadius` turn would cross the straight's line, the one turn onto that line,
-// down to a twentieth tighter, and on along it to the straight; closer still, the `tightRadius`
-// turn on past the line's course and one as tight back onto the line. Where it cannot, or
-// `tightRadius` is no tighter, joinFromAside.
+// down to a twentieth tighter, and on along it to the straight. Where it cannot, or
+// `tightRadius` is no tighter, joinFromAside; where that finds none either and one turn onto the
+// line would be tighter still, the `tightRadius` turn on past the line's course and one as tight
+// back onto the line.
 std::vector<PathSegment> catchUpJoin(const JoinStart& start, double tightRadius,
                                      const PathSegment& straight);
 

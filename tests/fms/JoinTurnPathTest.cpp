@@ -339,6 +339,27 @@ TEST(CatchUpJoin, FromTooCloseOutsideATurnCrossesTheLineAndTurnsBack) {
     }
 }
 
+// Headed away from a straight 33 nm on, 0.9 nm beside its line: one turn onto the line would be
+// far too tight, and the turn across the line and back went round 251 degrees and on 25.5 nm
+// along the line, sequencing the fix after the straight late. No catch-up turn goes round more
+// than half a circle.
+TEST(CatchUpJoin, FromFarBehindHeadedAwayTurnsNoMoreThanHalfRound) {
+    const PathSegment straight = northboundStraight();
+    for (const double side : {1.0, -1.0}) {
+        JoinStart start =
+            aircraftBeside(straight, -33.07, side * 0.9, normalize360(side * 187.2), 6.0, false);
+        start.groundSpeed = 266.0;
+        start.rollIn = 0.33;
+        const std::vector<PathSegment> join = catchUpJoin(start, 3.71, straight);
+        for (const PathSegment& piece : join) {
+            if (piece.turnDirection != kSegmentStraight) {
+                EXPECT_LE(toDegrees(piece.length() / piece.radius), 180.0)
+                    << (side > 0.0 ? "right of the line" : "left of the line");
+            }
+        }
+    }
+}
+
 // Fixes all round the aircraft, near and far, turned to either way at three radii: the path starts
 // at the aircraft on its track, runs on smoothly, turns only the way given at the radius, and
 // ends on the course to the fix; a fix inside the turn's circle is flown on past until a mile of

@@ -873,8 +873,8 @@ INSTANTIATE_TEST_SUITE_P(Sweep, DetentClimb, testing::ValuesIn(wideTableRows(kDe
 // before the top of descent (FL310 is reached 180 nm out, the top of descent lies at 154 nm). The
 // crew follows PROGRESS 2's command up to its cruise. As the top of descent passes in the climb
 // the crew is told on the scratch pad line; untold, it climbed on to its cruise with the descent
-// begun under it. The seconds the PFD's pointer sits at full fly-down while the aircraft still
-// climbs are shown.
+// begun under it. The crew's climb ends where PROGRESS 2 commands the descent below it. The seconds
+// the PFD's pointer sits at full fly-down while the aircraft still climbs are shown.
 class CruiseOutOfReach : public DepartureCrew, public testing::WithParamInterface<int32_t> {};
 
 TEST_P(CruiseOutOfReach, TellsTheCrewAsTheDescentBeginsInTheClimb) {
@@ -893,8 +893,8 @@ TEST_P(CruiseOutOfReach, TellsTheCrewAsTheDescentBeginsInTheClimb) {
     double pinnedClimbing = 0.0;
     double lastAltitude = flight.altitudeFeet();
     double lastTime = flight.simulator().simulatorSeconds();
-    const bool levelled = flight.flyUntil(
-        3600.0, [&] { return flight.altitudeFeet() >= cruise - kLevelledFeet; },
+    const bool climbed = flight.flyUntil(
+        3600.0, [&] { return climbEnded(cruise); },
         [&] {
             followProgressTwo();
             raiseFlapsWhenClear();
@@ -914,7 +914,7 @@ TEST_P(CruiseOutOfReach, TellsTheCrewAsTheDescentBeginsInTheClimb) {
                 "full fly-down %.0f s while climbing on; %s\n",
                 cruise / 100, begunAt.value_or(0.0), told.c_str(), pinnedClimbing,
                 flight.monitor.summary().c_str());
-    ASSERT_TRUE(levelled && begunAt) << flight.monitor.summary();
+    ASSERT_TRUE(climbed && begunAt) << flight.monitor.summary();
     EXPECT_LT(*begunAt, cruise - kLevelledFeet) << "the top of descent passed in the climb";
     EXPECT_NE(told.find(Vnav::kCheckAltConstraint), std::string::npos) << told;
 }

@@ -46,6 +46,9 @@ float weightRatio(float weight) {
     return weight > 0.0f ? weight / FmsPerf::kReferenceWeight : 0.0f;
 }
 
+// The weight climbLoad's shares are worked out at.
+constexpr float kShareWeight = 90000.0f;
+
 constexpr float kZeroCelsiusKelvin = 273.15f;
 
 // The air's absolute temperature at an altitude over the standard day's there. An unknown
@@ -90,7 +93,6 @@ float climbLoad(float weight, float speed, float altitude, float isaDeviation, f
     // The drag's share at sea level and kShareWeight, and how both shares grow as the air's
     // pressure falls.
     constexpr float kDragShare = 0.25f;
-    constexpr float kShareWeight = 90000.0f;
     constexpr float kThinning = 0.7f;
     // The share a 1,500-fpm climb takes at sea level, kShareWeight and kShareSpeed knots. Both
     // shares are the stand-in's drag and engines at 5,000 ft taken to sea level.
@@ -127,6 +129,26 @@ float climbTimeRatio(float weight, float speed, float altitude, float isaDeviati
         return flown / table;
     }
     return std::max(std::max(flown, 1.0f) / table, 1.0f);
+}
+
+// What a band's time takes of the climb table's cell, which holds it at the reference weight. At
+// the tables' pace the time grows as the square root of the weight, as the tables are kept. Where
+// the levers' thrust climbs the band, climbLoad counts the weight already, in the height it lifts
+// and the drag it adds, and the cell is read at the weight the load's shares are taken at. Scaled
+// by the root as well, the weight counted twice: at 9,000 ft a band 12 % heavier was predicted
+// 31 % longer, where the stand-in takes it 16 % longer.
+float climbTimeScale(float weight, float speed, float altitude, float isaDeviation,
+                     float leverShare, FmsPerf::ClimbPace pace) {
+    const float tablesPace = std::sqrt(weightRatio(weight));
+    const float onTheThrust = std::sqrt(weightRatio(kShareWeight)) *
+                              climbTimeRatio(weight, speed, altitude, isaDeviation, leverShare,
+                                             FmsPerf::ClimbPace::Thrust);
+    if (pace == FmsPerf::ClimbPace::Thrust) {
+        return onTheThrust;
+    }
+    const float slower = climbTimeRatio(weight, speed, altitude, isaDeviation, leverShare,
+                                        FmsPerf::ClimbPace::Tables);
+    return slower > 1.0f ? std::max(tablesPace, onTheThrust) : tablesPace;
 }
 
 // The fuel of a band in the air over the standard day's: the band's time over the table's, at a
@@ -245,8 +267,8 @@ void FmsPerf::climbStep(float weight, float speed, float altitude, float step, f
     // Where the thrust left in the air cannot give the table's rate, a climb predicted at the
     // table's pace would put the top of climb, and the top of descent planned from it, far short
     // of where they are flown.
-    time = tableValue(ClimbTime, speed, top, readings) * scale *
-           climbTimeRatio(weight, speed, altitude + step, isaDeviation, leverShare, pace);
+    time = tableValue(ClimbTime, speed, top, readings) * stepFraction(step) *
+           climbTimeScale(weight, speed, altitude + step, isaDeviation, leverShare, pace);
     // A climb that took no time would cover no distance: the predictions would put the top of
     // climb where the climb starts and the aircraft at altitudes it cannot have reached.
     if (time == 0.0f) {
@@ -299,8 +321,7 @@ void FmsPerf::learnClimb(float weight, float speed, float altitude, float fuel, 
     learnBand(ClimbFuel, rounded, altitude,
               fuel / scale / climbFuelRatio(slower, altitude, isaDeviation));
     learnBand(ClimbTime, rounded, altitude,
-              time / scale /
-                  climbTimeRatio(weight, rounded, altitude, isaDeviation, kDetentShare, pace));
+              time / climbTimeScale(weight, rounded, altitude, isaDeviation, kDetentShare, pace));
 }
 
 void FmsPerf::learnCruise(float weight, float speed, float altitude, float fuel,

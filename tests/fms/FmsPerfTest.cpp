@@ -490,6 +490,30 @@ TEST(FmsPerfLookup, ABandClimbedOnTheLeversTakesTheTimeTheirThrustGives) {
     EXPECT_NEAR(fuel, 40.0f, 0.01f);
 }
 
+// In SPD at the detent a band takes the time the stand-in climbs it in, on the stand-in's own
+// tables (1,500 fpm at 92,767 lb), at either weight: the climb's load counts the weight once, in
+// the height lifted and the drag added. Scaled again by the tables' square root, the band at
+// 100,600 lb came out 14 % longer than the stand-in's.
+TEST(FmsPerfLookup, ABandClimbedOnTheLeversTakesTheStandInsTimeAtItsWeight) {
+    FmsPerf perf;
+    fillTable(perf, FmsPerf::ClimbTime, 40.0f / std::sqrt(92767.0f / kWeight));
+    struct Band {
+        float weight;
+        float isaDeviation;
+        // Seconds the stand-in takes from 8,000 to 9,000 ft at 240 kt.
+        float flown;
+    };
+    for (const Band band : {Band{90000.0f, 0.0f, 14.2f}, Band{100600.0f, 0.0f, 16.4f},
+                            Band{90000.0f, -20.0f, 14.6f}, Band{100600.0f, -20.0f, 16.9f}}) {
+        float fuel = 0.0f;
+        float time = 0.0f;
+        perf.climbStep(band.weight, 240.0f, 8000.0f, 1000.0f, band.isaDeviation,
+                       FmsPerf::kDetentShare, FmsPerf::ClimbPace::Thrust, fuel, time);
+        EXPECT_NEAR(time, band.flown, 0.1f * band.flown)
+            << band.weight << " lb, ISA" << band.isaDeviation;
+    }
+}
+
 TEST(PathAngles, WorkedValues) {
     EXPECT_NEAR(pathAngle(10000.0f, 7000.0f, 10.0f), 2.825f, 0.001f);
     EXPECT_NEAR(pathAngle(7000.0f, 10000.0f, 10.0f), 2.825f, 0.001f);

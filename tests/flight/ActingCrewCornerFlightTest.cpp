@@ -113,11 +113,14 @@ TEST_P(ActingCrewHighCornerSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryAc
 // 0.29 nm outside a turn drawn at 6.98 nm, 1.29 nm beside the line after it: one turn onto that
 // line was tighter than the catch-up turn, no join was drawn, and the leg after the turn, laid out
 // from the aircraft, made the miles left 3.8 nm more, the VNAV pointer dropping from +400 to +196
-// ft; the join now crosses the line 0.18 nm and turns back onto it (20265576).
+// ft; the join now crosses the line 0.18 nm and turns back onto it (20265576). A hold at the
+// present position at FL280 in 78 kt, HDG away in its entry and NAV pressed: engaged 0.24 nm
+// outside the entry's last turn on a track 50 degrees outward, the hold's own law flew back onto
+// it undrawn, 1.43 nm off; the rest of the entry is now drawn from the aircraft (20265853).
 const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u, 20265157u,
                                              20265111u, 20265141u, 20265237u, 20265186u, 20265359u,
                                              20265522u, 20265488u, 20265378u, 20265580u, 20265371u,
-                                             20265528u, 20265403u, 20265576u};
+                                             20265528u, 20265403u, 20265576u, 20265853u};
 
 // The sanitized flights leave them to the route crews' tables, which fly the same code.
 std::vector<unsigned> highCornerEveryRunSeeds() {

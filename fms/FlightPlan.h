@@ -75,6 +75,9 @@ public:
     // In the air a plan that has just become the active one is joined where the aircraft is:
     // its active leg, a fix leg, begins at the aircraft with the turn from its track.
     void joinFromAircraft(const FlightPlanContext& context);
+    // NAV engaged in the hold being flown, off the piece under the aircraft: the aircraft goes on
+    // from where it is onto the hold as it is laid out.
+    void rejoinHoldFromAircraft(const FlightPlanContext& context);
 
     // Nautical miles along the legs' paths from the origin to the start of leg index; past the
     // last leg, to its end.

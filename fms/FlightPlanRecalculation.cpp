@@ -1024,8 +1024,9 @@ struct HoldStretchFlown {
     // The racetrack's phase (HoldingPattern::holdPhase) flown, also along a rejoin from it; none
     // along the entry from the fix.
     std::optional<uint32_t> phase;
-    // On the outbound leg, the line flown.
+    // On the outbound leg, the line flown, and whether the aircraft is off it.
     PathSegment line;
+    bool offLine = false;
     // Along the entry from the fix, its stretches flown.
     std::size_t entryStretches = 0;
     // The way the piece of the entry or rejoin flown turns.
@@ -1076,7 +1077,8 @@ std::optional<HoldRejoin> holdRejoinFrom(const HoldingPattern& hold, const HoldS
                                          const HoldAircraft& aircraft) {
     switch (*flown.phase) {
     case HoldingPattern::kPhaseOutbound:
-        return holdRejoinFromOutboundPath(hold, flown.line, aircraft);
+        return flown.offLine ? holdRejoinPath(hold, false, aircraft)
+                             : holdRejoinFromOutboundPath(hold, flown.line, aircraft);
     case HoldingPattern::kPhaseFixTurn:
         return holdRejoinPath(hold, false, aircraft);
     default:
@@ -1151,6 +1153,22 @@ void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
     const ChangeScope scope(*this, selected ? PlanChangeReason::SpeedSelected
                                             : PlanChangeReason::SpeedOutflown);
     rejoinActiveHoldAfter([&] { layOutHold(activeLeg, context); }, context);
+}
+
+// From the outbound leg the path back goes round from the aircraft onto the far turn, as from the
+// turn at the fix: on along the leg's line, which the aircraft is not on, it began beside it.
+void FlightPlan::rejoinHoldFromAircraft(const FlightPlanContext& context) {
+    if (locked || !context.airborne() || activeLeg >= legs.size() || !legs[activeLeg].isHoldLeg()) {
+        return;
+    }
+    std::optional<HoldStretchFlown> flown =
+        holdStretchFlown(legs[activeLeg], holdArrivalCourse(activeLeg));
+    if (!flown) {
+        return;
+    }
+    flown->offLine = true;
+    const ChangeScope scope(*this, PlanChangeReason::JoinedAtAircraft);
+    rejoinHold(legs[activeLeg], *flown, holdArrivalCourse(activeLeg), context);
 }
 
 void FlightPlan::rejoinActiveHoldAfter(const std::function<void()>& layOut,

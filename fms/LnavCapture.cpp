@@ -151,6 +151,8 @@ void LnavFrame::takeUp() {
         if (!join && (offCourseBeyondLaw(active) || joinsFromTurnOut(active))) {
             rejoinBeyondActivePath();
         }
+    } else if (offHoldCourseBeyondLaw(active)) {
+        plan.rejoinHoldFromAircraft(context);
     }
 }
 
@@ -246,7 +248,10 @@ std::optional<double> LnavFrame::offCourse(const FlightPlanLeg& active) const {
     if (!in.airborne || active.segmentIndex >= active.drawnPath().size()) {
         return std::nullopt;
     }
-    const PathSegment& piece = active.drawnPath()[active.segmentIndex];
+    return offCourse(active.drawnPath()[active.segmentIndex]);
+}
+
+double LnavFrame::offCourse(const PathSegment& piece) const {
     double course = 0.0;
     if (piece.turnDirection == kSegmentStraight) {
         course = courseAbeam(piece);
@@ -270,6 +275,44 @@ std::optional<double> LnavFrame::offCourse(const FlightPlanLeg& active) const {
 bool LnavFrame::offCourseBeyondLaw(const FlightPlanLeg& active) const {
     const std::optional<double> change = offCourse(active);
     return change && *change > lawIntercept(active);
+}
+
+PathSegment LnavFrame::holdPieceFlown(const FlightPlanLeg& active) const {
+    const HoldingPattern& hold = active.holding;
+    if (hold.holdInPattern == 0 && hold.entryPiecesFlown < active.holdEntry.size()) {
+        return active.holdEntry[hold.entryPiecesFlown];
+    }
+    PathSegment piece;
+    const bool turning = hold.holdPhase == HoldingPattern::kPhaseFixTurn ||
+                         hold.holdPhase == HoldingPattern::kPhaseFarTurn;
+    if (turning) {
+        const auto& centre = hold.holdPhase == HoldingPattern::kPhaseFixTurn ? hold.fixTurnCentre
+                                                                             : hold.farTurnCentre;
+        piece.turnDirection = hold.rightTurns != 0 ? kSegmentRightArc : kSegmentLeftArc;
+        piece.centreLatitude = centre[0];
+        piece.centreLongitude = centre[1];
+        piece.radius = hold.turnRadius;
+        return piece;
+    }
+    const bool inbound = hold.holdPhase == HoldingPattern::kPhaseInbound;
+    const int first = inbound ? HoldingPattern::kInboundStart : HoldingPattern::kOutboundStart;
+    const int last = inbound ? HoldingPattern::kFix : HoldingPattern::kOutboundEnd;
+    return straightPiece(hold.cornerLatitudes[first], hold.cornerLongitudes[first],
+                         hold.cornerLatitudes[last], hold.cornerLongitudes[last]);
+}
+
+// NAV engaged in a hold far off the course of the piece the aircraft flies: the hold's own laws
+// flew back onto it undrawn, engaged 0.24 nm outside the last turn of an entry at FL280 on a track
+// 50 degrees outward, 1.43 nm off. Beyond the law's intercept the hold is rejoined from the
+// aircraft.
+bool LnavFrame::offHoldCourseBeyondLaw(const FlightPlanLeg& active) const {
+    if (!engaging || !in.airborne || !active.isHoldLeg() || active.holding.entered == 0) {
+        return false;
+    }
+    const PathSegment piece = holdPieceFlown(active);
+    const double intercept =
+        piece.turnDirection == kSegmentStraight ? kLawIntercept : kArcLawIntercept;
+    return offCourse(piece) > intercept;
 }
 
 // Onto the straight under the aircraft or, where the join runs past its end, a later one: a long

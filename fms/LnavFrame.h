@@ -152,10 +152,16 @@ private:
     // course of the active leg's path under it, straight or arc; none past the path or on the
     // ground.
     std::optional<double> offCourse(const FlightPlanLeg& active) const;
+    // The same for a piece of the path the map draws, whichever path it belongs to.
+    double offCourse(const PathSegment& piece) const;
     // Degrees: the steepest intercept LNAV's law flies back to the piece under the aircraft at,
     // gentler onto a turn than onto a straight. Only where offCourse finds the piece.
     double lawIntercept(const FlightPlanLeg& active) const;
     bool offCourseBeyondLaw(const FlightPlanLeg& active) const;
+    // The piece of the entered hold the aircraft flies: of its entry, or of the racetrack.
+    PathSegment holdPieceFlown(const FlightPlanLeg& active) const;
+    // In the entered hold, off the course of the piece flown beyond the law's intercept.
+    bool offHoldCourseBeyondLaw(const FlightPlanLeg& active) const;
     // The join from the aircraft onto the first straight of leg `index`'s path from piece
     // `first` on that it reaches; catching up a turn the aircraft fell behind, with a tighter turn
     // first (catchUpJoin).

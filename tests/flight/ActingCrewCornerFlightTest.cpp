@@ -68,14 +68,6 @@ TEST_P(ActingCrewHighCornerSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryAc
     expectFigures();
 }
 
-std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
-    std::vector<unsigned> seeds;
-    for (int i = 0; i < count; ++i) {
-        seeds.push_back(first + static_cast<unsigned>(i));
-    }
-    return seeds;
-}
-
 // Flown in every run: at FL280 in 70 kt, ISA+25 with full tanks, a point inserted ahead, HDG far
 // off with NAV armed, then the fix after the active one made fly-over (20265062); at FL280 in
 // 80 kt, ISA-20 with half tanks, PERFORMANCE INIT in cruise, HDG far off with NAV armed, then NAV
@@ -121,11 +113,14 @@ std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
 // 0.29 nm outside a turn drawn at 6.98 nm, 1.29 nm beside the line after it: one turn onto that
 // line was tighter than the catch-up turn, no join was drawn, and the leg after the turn, laid out
 // from the aircraft, made the miles left 3.8 nm more, the VNAV pointer dropping from +400 to +196
-// ft; the join now crosses the line 0.18 nm and turns back onto it (20265576).
+// ft; the join now crosses the line 0.18 nm and turns back onto it (20265576). A hold at the
+// present position at FL280 in 78 kt, HDG away in its entry and NAV pressed: engaged 0.24 nm
+// outside the entry's last turn on a track 50 degrees outward, the hold's own law flew back onto
+// it undrawn, 1.43 nm off; the rest of the entry is now drawn from the aircraft (20265853).
 const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u, 20265157u,
                                              20265111u, 20265141u, 20265237u, 20265186u, 20265359u,
                                              20265522u, 20265488u, 20265378u, 20265580u, 20265371u,
-                                             20265528u, 20265403u, 20265576u};
+                                             20265528u, 20265403u, 20265576u, 20265853u};
 
 // The sanitized flights leave them to the route crews' tables, which fly the same code.
 std::vector<unsigned> highCornerEveryRunSeeds() {
@@ -144,7 +139,7 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ActingCrewHighCornerSweepFlightTes
 
 // The wide table's draws; the first 200 pass.
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewHighCornerSweepFlightTest,
-                         testing::ValuesIn(highCornerSeeds(20265001u, sweepDraws(0, 200))),
+                         testing::ValuesIn(sweepSeeds(20265001u, 0, 200)),
                          [](const auto& info) { return std::to_string(info.param); });
 
 // What the crew does in the hold once it is entered.
@@ -269,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, HoldLeftByTheCrewFlight,
 // 80 draws pass, the worst 0.29 nm off the drawn path (20266416).
 std::vector<HoldLeftRow> holdLeftSweep() {
     std::vector<HoldLeftRow> rows;
-    const int draws = sweepDraws(0, 20);
+    const SweepDrawRange draws = sweepDrawRange(0, 20);
     const std::vector<HoldLeftRow> kinds = {
         {"DirectTo", 20266101u, InTheHold::DirectToNextFix, false, true},
         {"StoredPlan", 20266201u, InTheHold::StoredPlanActivated, false, false},
@@ -277,7 +272,7 @@ std::vector<HoldLeftRow> holdLeftSweep() {
         {"DirectToAfterReversal", 20266401u, InTheHold::DirectToNextFix, true, false},
     };
     for (const HoldLeftRow& kind : kinds) {
-        for (int i = 0; i < draws; ++i) {
+        for (int i = draws.first; i < draws.end; ++i) {
             HoldLeftRow row = kind;
             row.seed += static_cast<unsigned>(i);
             row.name += std::to_string(row.seed);
@@ -410,9 +405,9 @@ std::vector<InTheTurnRow> inTheTurnSweep() {
         {"DirectToTwiceBehind", 20269501u, InTheTurn::DirectToTwiceBehind, false},
     };
     std::vector<InTheTurnRow> rows;
-    const int draws = sweepDraws(0, 10);
+    const SweepDrawRange draws = sweepDrawRange(0, 10);
     for (const InTheTurnRow& kind : kinds) {
-        for (int i = 0; i < draws; ++i) {
+        for (int i = draws.first; i < draws.end; ++i) {
             InTheTurnRow row = kind;
             row.seed += static_cast<unsigned>(i);
             row.wholeEnvelope = i % 2 == 1;

@@ -81,14 +81,6 @@ TEST_P(ActingCrewMoreSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryAction) 
     flyAndExpect(kMoreActions);
 }
 
-std::vector<unsigned> drawnSeeds(unsigned first, int count) {
-    std::vector<unsigned> seeds;
-    for (int i = 0; i < count; ++i) {
-        seeds.push_back(first + static_cast<unsigned>(i));
-    }
-    return seeds;
-}
-
 // Flown in every run: DIRECT TO the fix behind, a hold at the fix and one at the present position
 // (20261422); HDG away and NAV back, a fix inserted and a hold at the present position (20261402);
 // a speed change, PERFORMANCE INIT and a hold at the fix (20261434); PERFORMANCE INIT, then the
@@ -124,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewSweepFlightTest,
 
 // The wide table's draws, none in the default run.
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewSweepFlightTest,
-                         testing::ValuesIn(drawnSeeds(20261401u, sweepDraws(0, 200))),
+                         testing::ValuesIn(sweepSeeds(20261401u, 0, 200)),
                          [](const auto& info) { return std::to_string(info.param); });
 
 // Flown in every run: DIRECT TO a position off the route and a power loss (20261744); DIRECT TO
@@ -146,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewMoreSweepFlightTest,
                          [](const auto& info) { return std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewMoreSweepFlightTest,
-                         testing::ValuesIn(drawnSeeds(20261701u, sweepDraws(0, 100))),
+                         testing::ValuesIn(sweepSeeds(20261701u, 0, 100)),
                          [](const auto& info) { return std::to_string(info.param); });
 
 class ActingCrewNavArmedSweepFlightTest : public ActingCrewDrawFlight {};
@@ -182,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewNavArmedSweepFlightTest,
                          [](const auto& info) { return std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewNavArmedSweepFlightTest,
-                         testing::ValuesIn(drawnSeeds(20262001u, sweepDraws(0, 100))),
+                         testing::ValuesIn(sweepSeeds(20262001u, 0, 100)),
                          [](const auto& info) { return std::to_string(info.param); });
 
 // The same actions over the whole envelope: the air ISA-20 to ISA+25, half to full tanks, and after
@@ -233,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewEnvelopeSweepFlightTest,
                          [](const auto& info) { return std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewEnvelopeSweepFlightTest,
-                         testing::ValuesIn(drawnSeeds(20262001u, sweepDraws(2, 300))),
+                         testing::ValuesIn(sweepSeeds(20262001u, 2, 300)),
                          [](const auto& info) { return std::to_string(info.param); });
 
 // Fixes made fly-over and holds made in the turn over the active fix among the actions, over the
@@ -275,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewPatternsSweepFlightTest,
                          [](const auto& info) { return std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewPatternsSweepFlightTest,
-                         testing::ValuesIn(drawnSeeds(20263001u, sweepDraws(0, 300))),
+                         testing::ValuesIn(sweepSeeds(20263001u, 0, 300)),
                          [](const auto& info) { return std::to_string(info.param); });
 
 // Before PERFORMANCE INIT the legs are laid out for the speed flown. A speed change of 30 kt lays
@@ -514,7 +506,7 @@ INSTANTIATE_TEST_SUITE_P(BackAfterTheGoAround, RouteJoinedByDeletingTheBreak,
 
 // The wide table's draws.
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewApproachSweepFlightTest,
-                         testing::ValuesIn(drawnSeeds(20261901u, sweepDraws(0, 100))),
+                         testing::ValuesIn(sweepSeeds(20261901u, 0, 100)),
                          [](const auto& info) { return std::to_string(info.param); });
 
 } // namespace

@@ -283,13 +283,16 @@ TEST(AltitudeHoldTurnSweep, HoldsTheAltitudeInHoldsFromDrawnStarts) {
     const std::vector<HoldLeg>* entries[] = {&kDirectEntry, &kTeardropEntry, &kParallelEntry};
     const char* entryNames[] = {"direct", "teardrop", "parallel"};
     std::mt19937 random(47002);
-    const int draws = sweepDraws(2, 30);
-    for (int draw = 0; draw < draws; ++draw) {
+    const SweepDrawRange draws = sweepDrawRange(2, 30);
+    for (int draw = 0; draw < draws.end; ++draw) {
         const auto entry = std::uniform_int_distribution<int>(0, 2)(random);
         const double altitude = std::uniform_real_distribution<double>(2000.0, 20000.0)(random);
         const double speed = std::uniform_real_distribution<double>(190.0, 230.0)(random);
         const double maxBank = std::uniform_real_distribution<double>(25.0, 30.0)(random);
         const double fuel = std::uniform_real_distribution<double>(200.0, 1600.0)(random);
+        if (!draws.flies(draw)) {
+            continue;
+        }
         char name[96];
         std::snprintf(name, sizeof name, "draw %d: %s, %.0f ft, %.0f kt, bank %.1f, %.0f gal", draw,
                       entryNames[entry], altitude, speed, maxBank, fuel);

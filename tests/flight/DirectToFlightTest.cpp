@@ -218,14 +218,6 @@ DirectToRow drawDirectTo(unsigned seed) {
     return row;
 }
 
-std::vector<unsigned> directToSeeds() {
-    std::vector<unsigned> seeds;
-    for (int draw = 0; draw < sweepDraws(2, 30); ++draw) {
-        seeds.push_back(20261213u + static_cast<unsigned>(draw));
-    }
-    return seeds;
-}
-
 class DirectToSweep : public DirectToFlight, public testing::WithParamInterface<unsigned> {};
 
 TEST_P(DirectToSweep, TurnsFromTheTrackAlongTheDrawnTurnToTheFix) {
@@ -234,7 +226,7 @@ TEST_P(DirectToSweep, TurnsFromTheTrackAlongTheDrawnTurnToTheFix) {
     expectTheFlight(flyPastPAndQ(row));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, DirectToSweep, testing::ValuesIn(directToSeeds()));
+INSTANTIATE_TEST_SUITE_P(Sweep, DirectToSweep, testing::ValuesIn(sweepSeeds(20261213u, 2, 30)));
 
 // The map as the crew sees it just after DIRECT TO, north up at 10 nm: the turn is drawn where
 // the aircraft then flies it, a quarter, a half and three quarters of the way round.

@@ -153,15 +153,7 @@ TEST_P(HoldEntryFlight, IsEnteredFlownAndLeftAlongThePathTheMapDraws) {
     EXPECT_TRUE(left) << "the hold was never left";
 }
 
-std::vector<unsigned> seeds(unsigned first, int everyRun, int wide) {
-    std::vector<unsigned> list;
-    for (int draw = 0; draw < sweepDraws(everyRun, wide); ++draw) {
-        list.push_back(first + static_cast<unsigned>(draw));
-    }
-    return list;
-}
-
-INSTANTIATE_TEST_SUITE_P(Sweep, HoldEntryFlight, testing::ValuesIn(seeds(551200u, 2, 24)));
+INSTANTIATE_TEST_SUITE_P(Sweep, HoldEntryFlight, testing::ValuesIn(sweepSeeds(551200u, 2, 24)));
 
 // A hold at P whose inbound course lies the row's change (degrees, right positive) before the
 // course on to Q, flown at the row's speed (at 6,000 ft, or where it is faster than VMO allows
@@ -886,7 +878,7 @@ TEST_P(ShippedMissedApproachFlight, IsFlownLegByLegIntoItsHold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ShippedMissedApproachFlight,
-                         testing::ValuesIn(seeds(551300u, 1, 8)));
+                         testing::ValuesIn(sweepSeeds(551300u, 1, 8)));
 
 } // namespace
 } // namespace tavi::test

@@ -165,15 +165,7 @@ TEST_P(DrawnRouteFlight, IsFlownAlongThePathTheMapDraws) {
     EXPECT_TRUE(flown) << "the route's last fix was never sequenced";
 }
 
-std::vector<unsigned> routeSeeds() {
-    std::vector<unsigned> seeds;
-    for (int draw = 0; draw < sweepDraws(3, 40); ++draw) {
-        seeds.push_back(20261212u + static_cast<unsigned>(draw));
-    }
-    return seeds;
-}
-
-INSTANTIATE_TEST_SUITE_P(Sweep, DrawnRouteFlight, testing::ValuesIn(routeSeeds()));
+INSTANTIATE_TEST_SUITE_P(Sweep, DrawnRouteFlight, testing::ValuesIn(sweepSeeds(20261212u, 3, 40)));
 
 // Wide draws whose legs are drawn as one turn (a short leg after a large change), which LNAV
 // left a third of the turn early: 1.14-3.06 nm off the drawn path before.

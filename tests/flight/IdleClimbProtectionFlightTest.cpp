@@ -163,14 +163,17 @@ double highestStartSpeed(double altitude) {
 // +1,000 to +4,000 fpm, light to heavy.
 TEST(IdleClimbProtectionSweep, HoldsTheProtectedSpeedFromDrawnStarts) {
     std::mt19937 random(47001);
-    const int draws = sweepDraws(3, 40);
-    for (int draw = 0; draw < draws; ++draw) {
+    const SweepDrawRange draws = sweepDrawRange(3, 40);
+    for (int draw = 0; draw < draws.end; ++draw) {
         IdleClimb start;
         start.altitude = std::uniform_real_distribution<double>(2000.0, 30000.0)(random);
         start.speed = std::uniform_real_distribution<double>(
             180.0, highestStartSpeed(start.altitude))(random);
         start.verticalSpeed = 100 * std::uniform_int_distribution<int32_t>(10, 40)(random);
         start.fuelGallons = std::uniform_real_distribution<double>(200.0, 1600.0)(random);
+        if (!draws.flies(draw)) {
+            continue;
+        }
         char name[80];
         std::snprintf(name, sizeof name, "draw %d: %.0f ft %.0f kt %+d fpm %.0f gal", draw,
                       start.altitude, start.speed, start.verticalSpeed, start.fuelGallons);

@@ -270,8 +270,15 @@ std::vector<LargeTurnRow> drawnRows(int count) {
     return rows;
 }
 
+std::vector<LargeTurnRow> sweepRows() {
+    const SweepDrawRange draws = sweepDrawRange(3, 30);
+    std::vector<LargeTurnRow> rows = drawnRows(draws.end);
+    rows.erase(rows.begin(), rows.begin() + draws.first);
+    return rows;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sweep, LnavLargeTurnSweepFlightTest,
-                         testing::ValuesIn(atCrewSpeeds(drawnRows(sweepDraws(3, 30)))),
+                         testing::ValuesIn(atCrewSpeeds(sweepRows())),
                          [](const auto& info) { return info.param.name; });
 
 // Wide draws flown in every run: a turn ending beside the leg before the last with no room to

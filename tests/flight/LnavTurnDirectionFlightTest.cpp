@@ -295,14 +295,6 @@ RequiredTurnRow drawRequiredTurn(unsigned seed) {
     return row;
 }
 
-std::vector<unsigned> requiredTurnSeeds() {
-    std::vector<unsigned> seeds;
-    for (int draw = 0; draw < sweepDraws(2, 30); ++draw) {
-        seeds.push_back(20261212u + static_cast<unsigned>(draw));
-    }
-    return seeds;
-}
-
 class RequiredTurnSweep : public RequiredTurnFlight,
                           public testing::WithParamInterface<unsigned> {};
 
@@ -312,7 +304,7 @@ TEST_P(RequiredTurnSweep, TurnsTheRequiredWayAlongTheDrawnTurnOntoTheLeg) {
     expectTheRequiredTurn(row, flyPastTheFirstFix(row));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, RequiredTurnSweep, testing::ValuesIn(requiredTurnSeeds()));
+INSTANTIATE_TEST_SUITE_P(Sweep, RequiredTurnSweep, testing::ValuesIn(sweepSeeds(20261212u, 2, 30)));
 
 // The flight saved 40 s into the turn and loaded again 20 s later, as the simulator's flight menu
 // does: the loaded aircraft goes on round the required way along a turn the map draws, from

@@ -348,8 +348,8 @@ TEST(LnavTurnLeadSweep, LeavesTheLegNearTheFixAndRollsOutOnTheNextForDrawnTurns)
     const auto uniform = [&random](double low, double high) {
         return std::uniform_real_distribution<double>(low, high)(random);
     };
-    const int draws = sweepDraws(3, 40);
-    for (int draw = 0; draw < draws; ++draw) {
+    const SweepDrawRange draws = sweepDrawRange(3, 40);
+    for (int draw = 0; draw < draws.end; ++draw) {
         const double side = uniform(0.0, 1.0) < 0.5 ? -1.0 : 1.0;
         TurnLeadRow row{"",
                         side * uniform(60.0, 170.0),
@@ -359,6 +359,9 @@ TEST(LnavTurnLeadSweep, LeavesTheLegNearTheFixAndRollsOutOnTheNextForDrawnTurns)
                         uniform(165.0, 292.0),
                         uniform(0.0, 360.0),
                         uniform(0.0, 40.0)};
+        if (!draws.flies(draw)) {
+            continue;
+        }
         char name[96];
         std::snprintf(name, sizeof name, "draw %d, %.0f kt, wind %03.0f/%.0f", draw, row.speed,
                       row.windFrom, row.windKnots);

@@ -202,10 +202,13 @@ std::vector<MissedApproachStart> drawnStarts() {
         return std::uniform_real_distribution<double>(low, high)(random);
     };
     std::vector<MissedApproachStart> starts;
-    const int draws = sweepDraws(2, 20);
-    for (int draw = 0; draw < draws; ++draw) {
+    const SweepDrawRange draws = sweepDrawRange(2, 20);
+    for (int draw = 0; draw < draws.end; ++draw) {
         const double before = uniform(-1.0, 5.0);
         const double altitude = std::round(uniform(1700.0, 3850.0) / 10.0) * 10.0;
+        if (!draws.flies(draw)) {
+            continue;
+        }
         starts.push_back({format("Draw%d%s%.1fNmAt%.0f", draw, before < 0.0 ? "Past" : "Before",
                                  std::fabs(before), altitude),
                           before, altitude});

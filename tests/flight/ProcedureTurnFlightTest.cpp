@@ -319,8 +319,8 @@ std::vector<TurnCase> drawnTurns() {
         return std::uniform_real_distribution<double>(low, high)(random);
     };
     std::vector<TurnCase> cases;
-    const int draws = sweepDraws(2, 24);
-    for (int draw = 0; draw < draws; ++draw) {
+    const SweepDrawRange draws = sweepDrawRange(2, 24);
+    for (int draw = 0; draw < draws.end; ++draw) {
         const auto route = static_cast<std::size_t>(uniform(0.0, 4.0));
         const char side = uniform(0.0, 1.0) < 0.5 ? 'L' : 'R';
         const int angle = static_cast<int>(uniform(20.0, 90.99));
@@ -336,7 +336,9 @@ std::vector<TurnCase> drawnTurns() {
             c.windKnots = 30.0;
             c.name += format("Wind%03.0f", c.windFrom);
         }
-        cases.push_back(c);
+        if (draws.flies(draw)) {
+            cases.push_back(c);
+        }
     }
     return cases;
 }

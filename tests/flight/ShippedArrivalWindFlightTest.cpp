@@ -263,9 +263,13 @@ std::vector<ArrivalWind> drawnArrivalWinds() {
     std::uniform_real_distribution<double> atField(35.0, 40.0);
     std::uniform_real_distribution<double> atCruise(45.0, 50.0);
     std::vector<ArrivalWind> winds;
-    for (int draw = 0; draw < sweepDraws(0, 12); ++draw) {
-        winds.push_back({"drawn wind", std::round(from(random)), std::round(atField(random)),
-                         std::round(atCruise(random)), kCruises[draw % 3]});
+    const SweepDrawRange draws = sweepDrawRange(0, 12);
+    for (int draw = 0; draw < draws.end; ++draw) {
+        const ArrivalWind wind{"drawn wind", std::round(from(random)), std::round(atField(random)),
+                               std::round(atCruise(random)), kCruises[draw % 3]};
+        if (draws.flies(draw)) {
+            winds.push_back(wind);
+        }
     }
     return winds;
 }

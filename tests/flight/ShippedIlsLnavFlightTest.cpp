@@ -310,7 +310,8 @@ std::vector<IlsEntry> drawnIlsEntries() {
     std::uniform_real_distribution<double> windFrom(0.0, 360.0);
     std::uniform_real_distribution<double> windKnots(0.0, 25.0);
     std::vector<IlsEntry> entries;
-    for (int draw = sweepDraws(2, 24); draw > 0; --draw) {
+    const SweepDrawRange draws = sweepDrawRange(2, 24);
+    for (int draw = 0; draw < draws.end; ++draw) {
         IlsEntry entry{"drawn start", 0.0, 0.0, 0.0, overTransition(random), 0.0, 0.0, 0.0};
         entry.bearingFromFelda =
             entry.viaTransition ? transitionBearing(random) : directBearing(random);
@@ -319,7 +320,9 @@ std::vector<IlsEntry> drawnIlsEntries() {
         entry.knots = knots(random);
         entry.windFrom = windFrom(random);
         entry.windKnots = windKnots(random);
-        entries.push_back(entry);
+        if (draws.flies(draw)) {
+            entries.push_back(entry);
+        }
     }
     return entries;
 }

@@ -94,15 +94,17 @@ std::vector<ProcedureDraw> procedureDraws() {
     std::uniform_int_distribution<int32_t> temperature(-20, 25);
     std::uniform_real_distribution<double> fuel(600.0, 1300.0);
     std::vector<ProcedureDraw> draws;
-    const int count = sweepDraws(1, 18);
-    for (int draw = 0; draw < count; ++draw) {
+    const SweepDrawRange sweep = sweepDrawRange(1, 18);
+    for (int draw = 0; draw < sweep.end; ++draw) {
         ProcedureDraw d;
         d.draw = draw;
         d.procedure = static_cast<std::size_t>(draw);
         d.cruise = kCruises[(draw / 3) % 3];
         d.isaDeviation = temperature(random);
         d.gallonsPerTank = std::round(fuel(random));
-        draws.push_back(d);
+        if (sweep.flies(draw)) {
+            draws.push_back(d);
+        }
     }
     return draws;
 }

@@ -190,9 +190,12 @@ constexpr unsigned kVmoDescentSeed = 47003;
 // the level part of it below 8,000 ft.
 TEST(OverspeedDescentSweep, StaysBelowTheFallingVmoFromDrawnStarts) {
     std::mt19937 random(kVmoDescentSeed);
-    const int draws = sweepDraws(3, 40);
-    for (int draw = 0; draw < draws; ++draw) {
-        flyVmoDescent(draw, drawnVmoDescent(random));
+    const SweepDrawRange draws = sweepDrawRange(3, 40);
+    for (int draw = 0; draw < draws.end; ++draw) {
+        const VmoDescent descent = drawnVmoDescent(random);
+        if (draws.flies(draw)) {
+            flyVmoDescent(draw, descent);
+        }
     }
 }
 

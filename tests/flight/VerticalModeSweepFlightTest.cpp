@@ -661,9 +661,12 @@ void flyDrawnStart(const VerticalStart& start) {
 // Seeded starts over every vertical mode from 1,000 ft above the ground to FL370.
 TEST(VerticalModeSweep, FliesWithinTheProtectionsAndBoundsFromDrawnStarts) {
     std::mt19937 random(kVerticalStartSeed);
-    const int draws = sweepDraws(3, 30);
-    for (int draw = 0; draw < draws; ++draw) {
-        flyDrawnStart(drawnStart(random, draw));
+    const SweepDrawRange draws = sweepDrawRange(3, 30);
+    for (int draw = 0; draw < draws.end; ++draw) {
+        const VerticalStart start = drawnStart(random, draw);
+        if (draws.flies(draw)) {
+            flyDrawnStart(start);
+        }
     }
 }
 

@@ -257,9 +257,13 @@ std::vector<DescentStartCase> descentStartDraws() {
     std::uniform_real_distribution<double> wind(-70.0, 80.0);
     std::uniform_real_distribution<double> speed(250.0, 300.0);
     std::vector<DescentStartCase> cases;
-    for (int draw = sweepDraws(2, 12); draw > 0; --draw) {
+    const SweepDrawRange draws = sweepDrawRange(2, 12);
+    for (int draw = 0; draw < draws.end; ++draw) {
         const double tailWind = std::round(wind(random));
-        cases.push_back({tailWind, std::round(speed(random))});
+        const double crewSpeed = std::round(speed(random));
+        if (draws.flies(draw)) {
+            cases.push_back({tailWind, crewSpeed});
+        }
     }
     return cases;
 }

@@ -887,7 +887,10 @@ std::vector<VnavRouteCase> generatedRoutesInTheirAir(int draws) {
 }
 
 std::vector<VnavRouteCase> generatedRoutes() {
-    return generatedRoutesInTheirAir(sweepDraws(2, 30));
+    const SweepDrawRange draws = sweepDrawRange(2, 30);
+    std::vector<VnavRouteCase> cases = generatedRoutesInTheirAir(draws.end);
+    cases.erase(cases.begin(), cases.begin() + draws.first);
+    return cases;
 }
 
 // The sweep's routes of the given draws, each in the air drawn for it.
@@ -1175,13 +1178,14 @@ VnavRouteCase cruiseRetypedRoute(std::mt19937& random, int draw) {
 std::vector<VnavRouteCase> cruiseRetypedRoutes(std::vector<int> draws = {}) {
     std::mt19937 random(5615);
     std::vector<VnavRouteCase> cases;
-    const int count = draws.empty() ? sweepDraws(0, 40) : std::ranges::max(draws) + 1;
+    const SweepDrawRange sweep = sweepDrawRange(0, 40);
+    const int count = draws.empty() ? sweep.end : std::ranges::max(draws) + 1;
     if (firstDrawsOnly()) {
         return cases;
     }
     for (int draw = 0; draw < count; ++draw) {
         const VnavRouteCase c = cruiseRetypedRoute(random, draw);
-        if (draws.empty() || std::ranges::find(draws, draw) != draws.end()) {
+        if (draws.empty() ? sweep.flies(draw) : std::ranges::find(draws, draw) != draws.end()) {
             cases.push_back(c);
         }
     }
@@ -1228,9 +1232,12 @@ INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlightSweep, VnavRouteFlight,
 std::vector<VnavRouteCase> generatedRoutesAtIdle() {
     std::mt19937 random(5614);
     std::vector<VnavRouteCase> cases;
-    const int draws = sweepDraws(1, 10);
-    for (int draw = 0; draw < draws; ++draw) {
-        cases.push_back(atIdle(generatedRoute(random, draw)));
+    const SweepDrawRange draws = sweepDrawRange(1, 10);
+    for (int draw = 0; draw < draws.end; ++draw) {
+        const VnavRouteCase c = atIdle(generatedRoute(random, draw));
+        if (draws.flies(draw)) {
+            cases.push_back(c);
+        }
     }
     return cases;
 }

@@ -1409,15 +1409,10 @@ TEST_F(RecalculationTest, HoldFlownFasterInATurnIsRejoinedFromTheAircraft) {
         hold.holdPhase = c.phase;
         // The aircraft on the turn as drawn for 300 kt, on its track.
         const bool far = c.phase == HoldingPattern::kPhaseFarTurn;
-        const auto& centre = far ? hold.farTurnCentre : hold.fixTurnCentre;
-        const int start = far ? HoldingPattern::kOutboundEnd : HoldingPattern::kFix;
-        const double bearing =
-            GcNav::courseBetween(centre[0], centre[1], hold.cornerLatitudes[start],
-                                 hold.cornerLongitudes[start]) +
-            180.0 * c.shareOfTurn;
-        GcNav(centre[0], centre[1])
-            .destination(bearing, hold.turnRadius, context.latitude, context.longitude);
-        context.track = normalize360(bearing + 90.0);
+        const HoldTurnPlace place = roundHoldTurn(hold, c.phase, c.shareOfTurn);
+        context.latitude = place.latitude;
+        context.longitude = place.longitude;
+        context.track = place.course;
         const double oldRadius = hold.turnRadius;
         context.airspeed = 340.0;
         plan.followHoldTurnSpeed(context);

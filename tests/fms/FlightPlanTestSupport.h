@@ -206,4 +206,28 @@ inline std::string routeOf(const FlightPlan& plan) {
     return text;
 }
 
+// A place round one of a right-hand hold's turns (`phase`, the turn at the fix or the far turn),
+// `share` of the way round from its start and `outside` nm outside its circle, and the turn's
+// course there (degrees true).
+struct HoldTurnPlace {
+    double latitude = 0.0;
+    double longitude = 0.0;
+    double course = 0.0;
+};
+
+inline HoldTurnPlace roundHoldTurn(const HoldingPattern& hold, uint32_t phase, double share,
+                                   double outside = 0.0) {
+    const bool far = phase == HoldingPattern::kPhaseFarTurn;
+    const auto& centre = far ? hold.farTurnCentre : hold.fixTurnCentre;
+    const int start = far ? HoldingPattern::kOutboundEnd : HoldingPattern::kFix;
+    const double radial = GcNav::courseBetween(centre[0], centre[1], hold.cornerLatitudes[start],
+                                               hold.cornerLongitudes[start]) +
+                          180.0 * share;
+    HoldTurnPlace place;
+    GcNav(centre[0], centre[1])
+        .destination(radial, hold.turnRadius + outside, place.latitude, place.longitude);
+    place.course = normalize360(radial + 90.0);
+    return place;
+}
+
 } // namespace tavi::test

@@ -7,6 +7,7 @@
 #include "support/LegPathWriter.h"
 #include "tests/fms/FlightPlanTestSupport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -755,6 +756,95 @@ TEST_F(LnavHoldTest, TheEntryIsFlownPieceByPieceAlongItsDrawnPath) {
     EXPECT_TRUE(hold.holdInPattern);
     EXPECT_EQ(hold.holdPhase, 1u);
     EXPECT_TRUE(lnav.state.arcSteering);
+}
+
+// NAV engaged in the hold far off the course of the piece the aircraft flies, 0.2 nm outside one
+// of its turns or beside its outbound leg: the way back onto the racetrack is drawn from the
+// aircraft, a change the crew's NAV made, and flown as drawn. Within the law's intercept the
+// racetrack is flown on as it is.
+TEST_F(LnavHoldTest, NavEngagedFarOffThePieceFlownRejoinsTheHoldFromTheAircraft) {
+    struct Row {
+        const char* what;
+        uint32_t phase;
+        // Degrees the track turns outward from the piece's course abeam the aircraft.
+        double off;
+        bool rejoined;
+        // Still on the entry, on its first turn.
+        bool entry = false;
+    };
+    const Row rows[] = {
+        {"entry's turn, 50 degrees outward", HoldingPattern::kPhaseInbound, 50.0, true, true},
+        {"far turn, 50 degrees outward", HoldingPattern::kPhaseFarTurn, 50.0, true},
+        {"turn at the fix, 50 degrees outward", HoldingPattern::kPhaseFixTurn, 50.0, true},
+        {"outbound leg, 60 degrees outward", HoldingPattern::kPhaseOutbound, 60.0, true},
+        {"far turn, 5 degrees outward", HoldingPattern::kPhaseFarTurn, 5.0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SetUp();
+        lnav = Lnav{};
+        FlightPlanLeg& leg = plan.legs[0];
+        HoldingPattern& hold = leg.holding;
+        leg.holdEntry = holdEntryPath(hold, 90.0);
+        hold.entered = 1;
+        hold.holdInPattern = row.entry ? 0 : 1;
+        hold.holdPhase = row.phase;
+        double latitude = 0.0;
+        double longitude = 0.0;
+        double course = 0.0;
+        if (row.entry) {
+            const auto turn = std::ranges::find_if(leg.holdEntry, [](const PathSegment& piece) {
+                return piece.turnDirection == kSegmentRightArc;
+            });
+            ASSERT_NE(turn, leg.holdEntry.end());
+            hold.entryPiecesFlown = static_cast<uint8_t>(turn - leg.holdEntry.begin());
+            const double radial = GcNav::courseBetween(turn->centreLatitude, turn->centreLongitude,
+                                                       turn->points[1][0], turn->points[1][1]);
+            GcNav(turn->centreLatitude, turn->centreLongitude)
+                .destination(radial, turn->radius + 0.2, latitude, longitude);
+            course = radial + 90.0;
+        } else if (row.phase == HoldingPattern::kPhaseOutbound) {
+            const int start = HoldingPattern::kOutboundStart;
+            const int end = HoldingPattern::kOutboundEnd;
+            course = GcNav::courseBetween(hold.cornerLatitudes[start], hold.cornerLongitudes[start],
+                                          hold.cornerLatitudes[end], hold.cornerLongitudes[end]);
+            GcNav(hold.cornerLatitudes[start], hold.cornerLongitudes[start])
+                .intermediatePoint(hold.cornerLatitudes[end], hold.cornerLongitudes[end], 0.5,
+                                   latitude, longitude);
+            // Right turns: the racetrack lies right of the outbound leg.
+            GcNav(latitude, longitude).destination(course - 90.0, 0.2, latitude, longitude);
+        } else {
+            const test::HoldTurnPlace place = test::roundHoldTurn(hold, row.phase, 0.5, 0.2);
+            latitude = place.latitude;
+            longitude = place.longitude;
+            course = place.course;
+        }
+        const double track = normalize360(course - row.off);
+        inputs.trueTrack = static_cast<float>(track);
+        context.latitude = latitude;
+        context.longitude = longitude;
+        context.track = track;
+        host.engaged = false;
+        host.armed = true;
+        fly(latitude, longitude);
+        lnav.engaging(plan, inputs, context, host);
+        if (!row.rejoined) {
+            EXPECT_EQ(hold.holdInPattern, 1);
+            EXPECT_EQ(hold.holdPhase, row.phase);
+            EXPECT_FALSE(leg.holdRejoinPhase);
+            continue;
+        }
+        ASSERT_EQ(hold.holdInPattern, 0) << "flown back along a drawn path";
+        ASSERT_FALSE(leg.holdEntry.empty());
+        EXPECT_NE(leg.holdRejoinPhase.has_value(), row.entry) << "the entry's rest, or a rejoin";
+        EXPECT_EQ(hold.entryPiecesFlown, 0);
+        const PathSegment& first = leg.holdEntry.front();
+        EXPECT_LT(
+            GcNav::distanceBetween(first.startLatitude, first.startLongitude, latitude, longitude),
+            0.01)
+            << "drawn from the aircraft";
+        EXPECT_EQ(plan.lastChange().reason, PlanChangeReason::JoinedAtAircraft);
+    }
 }
 
 TEST_F(LnavTest, DiscontinuitySteersToTheNextFixOrTheDestination) {

@@ -721,9 +721,13 @@ std::vector<HandFlownStart> handFlownStarts() {
     std::uniform_real_distribution<double> fuel(2000.0, 8000.0);
     std::uniform_real_distribution<double> direction(0.0, 360.0);
     std::uniform_real_distribution<double> speed(0.0, 15.0);
-    for (int draw = 0; draw < sweepDraws(2, 20); ++draw) {
-        starts.push_back(
-            {std::round(fuel(random)), std::round(direction(random)), std::round(speed(random))});
+    const SweepDrawRange draws = sweepDrawRange(2, 20);
+    for (int draw = 0; draw < draws.end; ++draw) {
+        const HandFlownStart start{std::round(fuel(random)), std::round(direction(random)),
+                                   std::round(speed(random))};
+        if (draws.flies(draw)) {
+            starts.push_back(start);
+        }
     }
     return tableRows(starts);
 }

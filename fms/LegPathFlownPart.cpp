@@ -20,15 +20,6 @@ constexpr double kSameCourse = 0.1;
 // Nautical miles off the piece LNAV flies beyond which the aircraft is not taken to have flown it.
 constexpr double kFlownWithin = 2.0;
 
-bool sameSpot(double aLatitude, double aLongitude, double bLatitude, double bLongitude) {
-    return GcNav::distanceBetween(aLatitude, aLongitude, bLatitude, bLongitude) < kSameFixNm;
-}
-
-bool sameCircle(const PathSegment& a, const PathSegment& b) {
-    return a.turnDirection == b.turnDirection && std::fabs(a.radius - b.radius) < kSameFixNm &&
-           sameSpot(a.centreLatitude, a.centreLongitude, b.centreLatitude, b.centreLongitude);
-}
-
 // The piece drawn again starts where it did and runs on the same line or circle.
 bool sameStartAndWay(const PathSegment& drawn, const PathSegment& again) {
     if (drawn.turnDirection != again.turnDirection ||

@@ -149,22 +149,30 @@ double keptSpeed(const FlightPlanLeg& leg, double wanted) {
     return std::fabs(wanted - leg.speed) <= kSpeedChangeForNewPath ? leg.speed : wanted;
 }
 
+// A speed (kt indicated) at the present altitude in the real air, kt true; 0 for none.
+double trueAirspeedHere(const FlightPlanContext& context, double speed) {
+    return speed > 0.0
+               ? trueAirspeedFromCas(speed, context.altitude(), context.presentIsaDeviation())
+               : 0.0;
+}
+
 // The speed the crew selected and flies to, at the present altitude in the real air (kt true); 0
 // for none.
 double selectedTrueAirspeed(const FlightPlanContext& context) {
-    const double selected = context.selectedSpeed();
-    return selected > 0.0
-               ? trueAirspeedFromCas(selected, context.altitude(), context.presentIsaDeviation())
-               : 0.0;
+    return trueAirspeedHere(context, context.selectedSpeed());
 }
 
 // The speed the crew flew before it took the VNAV command its change has just taken away, at the
 // present altitude in the real air (kt true); 0 for none.
 double speedBeforeWithdrawnCommand(const FlightPlanContext& context) {
-    const double before = context.speedBeforeWithdrawnCommand();
-    return before > 0.0
-               ? trueAirspeedFromCas(before, context.altitude(), context.presentIsaDeviation())
-               : 0.0;
+    return trueAirspeedHere(context, context.speedBeforeWithdrawnCommand());
+}
+
+// The fastest (kt true) of the speed flown, the speed the crew selected and the one it flew before
+// its change took VNAV's command away; 0 where none is known.
+double speedFlownOrSelected(const FlightPlanContext& context) {
+    return std::max({context.presentTrueAirspeed(), selectedTrueAirspeed(context),
+                     speedBeforeWithdrawnCommand(context)});
 }
 
 } // namespace
@@ -513,18 +521,13 @@ double FlightPlan::speedUnderAircraft(double wanted) const {
 }
 
 double FlightPlan::speedOfTheMoment(const FlightPlanContext& context) {
-    const double command = context.presentSpeedCommand();
-    return std::max({context.presentTrueAirspeed(), selectedTrueAirspeed(context),
-                     speedBeforeWithdrawnCommand(context),
-                     command > 0.0 ? trueAirspeedFromCas(command, context.altitude(),
-                                                         context.presentIsaDeviation())
-                                   : 0.0});
+    return std::max(speedFlownOrSelected(context),
+                    trueAirspeedHere(context, context.presentSpeedCommand()));
 }
 
 double FlightPlan::fastestSpeedFromAircraft(const FlightPlanContext& context) const {
-    return std::max({context.presentTrueAirspeed(), selectedTrueAirspeed(context),
-                     speedBeforeWithdrawnCommand(context),
-                     activeLeg < legs.size() ? scheduledSpeed(activeLeg, context) : 0.0});
+    return std::max(speedFlownOrSelected(context),
+                    activeLeg < legs.size() ? scheduledSpeed(activeLeg, context) : 0.0);
 }
 
 double FlightPlan::scheduledSpeed(std::size_t index, const FlightPlanContext& context) const {

@@ -775,8 +775,7 @@ bool FlightPlan::turnInProgressFromAircraft(const std::vector<double>& before,
     const std::size_t flying = active.segmentIndex;
     const bool courseJoined = active.aircraftStart && active.aircraftStart->courseAtFix;
     if (flying + 1 >= path.size() || path[flying].turnDirection == kSegmentStraight ||
-        courseJoined || !active.isFixLeg() || active.isHoldLeg() || active.isArcLeg() ||
-        active.isProcedureTurnLeg() || active.orbit.active) {
+        courseJoined || !active.isPlainFixLeg()) {
         return false;
     }
     FlightPlanLeg joined = active;
@@ -912,8 +911,7 @@ void FlightPlan::drawTurnOutForAltitudeFlown(const FlightPlanContext& context) {
     }
     const FlightPlanLeg& leg = legs[activeLeg];
     const double scheduled = scheduledSpeed(activeLeg, context);
-    if (!leg.isFixLeg() || leg.isHoldLeg() || leg.isArcLeg() || leg.isProcedureTurnLeg() ||
-        leg.orbit.active || leg.drawnPath().empty() || leg.speed <= 0.0 ||
+    if (!leg.isPlainFixLeg() || leg.drawnPath().empty() || leg.speed <= 0.0 ||
         scheduled <= leg.speed + kSpeedChangeForNewPath) {
         return;
     }

@@ -91,8 +91,7 @@ std::optional<LegPathBuilder::FlownPart> LegPathBuilder::flownPart(std::size_t k
     if (k != plan.activeLeg || activeFlying >= activeDrawn.size() || !context.airborne() ||
         !sameSpot(leg.wpt.latitude, leg.wpt.longitude, activeFix.latitude, activeFix.longitude) ||
         startTurnOf(k) != nullptr || leg.startKind == kStartDirectTo || leg.turnOutFromAircraft ||
-        !leg.isFixLeg() || leg.isHoldLeg() || leg.isArcLeg() || leg.isProcedureTurnLeg() ||
-        leg.orbit.active) {
+        !leg.isPlainFixLeg()) {
         return std::nullopt;
     }
     const PathSegment& under = activeDrawn[activeFlying];

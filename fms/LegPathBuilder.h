@@ -253,6 +253,10 @@ private:
     Handover holdFlownPart(std::size_t k, bool noTurnOut, Handover laidOut);
     // Leg k laid out as begun at the part flown, cut `along` nm along LNAV's piece.
     Handover layOutFromFlown(std::size_t k, bool noTurnOut, const FlownPart& flown, double along);
+    // The turn from `from`, `along` nm along LNAV's piece `under`, on until `leg` heads for its
+    // fix.
+    JoinStart joinFromFlown(const FlightPlanLeg& leg, const PathSegment& under, const LatLon& from,
+                            double along) const;
     std::optional<JoinStart> courseJoinFromFixBefore(std::size_t k) const;
     // The radius of the turns that take the path back onto leg k from beside it, where the turn
     // onto it ended or the leg before's path left off: they carry on that turn.

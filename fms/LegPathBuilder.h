@@ -273,8 +273,8 @@ private:
     std::vector<FlightPlanLeg>& legs;
     // Each leg's turn from the aircraft, where it begins there with one; empty where no leg does.
     std::vector<std::optional<StartTurn>> startTurns;
-    // The active leg's path as drawn before a layout from the first leg, and the piece of it
-    // LNAV flies: the pieces behind that one have been flown.
+    // The active leg's path as drawn before a layout from the first leg, the piece of it LNAV
+    // flies (the pieces behind that one have been flown) and the leg's fix.
     std::vector<PathSegment> activeDrawn;
     std::size_t activeFlying = 0;
     LatLon activeFix;

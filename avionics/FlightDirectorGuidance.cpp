@@ -67,8 +67,10 @@ constexpr float kProtectionReleaseHeight = 1000.0f;
 constexpr float kProtectionReleaseSink = -100.0f;
 // fpm: a steady descent in PIT.
 constexpr float kPitchHoldReleaseSink = -300.0f;
-// s: a climb mode's sink held this long, not lessening by fpm/s, is no descent being arrested.
+// s: a climb mode's sink held this long, lessening slower than kSinkArrestRate, is no descent
+// being arrested.
 constexpr double kClimbSinkReleaseTime = 5.0;
+// fpm/s: a sink lessening at least this fast is being arrested.
 constexpr double kSinkArrestRate = 50.0;
 constexpr double kFeetPerMinutePerKnot = 101.27;
 // kt under the speed where the low-speed protection begins: held level at its floor, the

@@ -136,6 +136,10 @@ bool FlightPlanLeg::isFixLeg() const {
     return !isDiscontinuity() && hasFix() && !isManualTermination();
 }
 
+bool FlightPlanLeg::isPlainFixLeg() const {
+    return isFixLeg() && !isHoldLeg() && !isArcLeg() && !isProcedureTurnLeg() && !orbit.active;
+}
+
 bool FlightPlanLeg::hasNamedFix() const {
     return !isDiscontinuity() && hasFix() && (wpt.ident.empty() || wpt.ident.front() != '(');
 }

@@ -73,6 +73,8 @@ public:
     double altitudeToGo(double altitude) const;
     // The leg ends at a fix the plan can sequence.
     bool isFixLeg() const;
+    // A leg to a fix flown on straights and turns alone: no hold, arc, procedure turn or orbit.
+    bool isPlainFixLeg() const;
     // The leg ends at a fix with a name of its own (not one in brackets).
     bool hasNamedFix() const;
     // Degrees magnetic, with the fix's variation.

@@ -121,6 +121,24 @@ double straightMoved(const PathSegment& piece, const PathSegment& flown) {
            GcNav::distanceBetween(pieceLatitude, pieceLongitude, flownLatitude, flownLongitude);
 }
 
+// A piece laid out again is another where it turns another way or either of its ends moved.
+bool pieceMoved(const PathSegment& now, const PathSegment& before) {
+    return now.turnDirection != before.turnDirection ||
+           endsMoved(now, before) >= kPieceOfNoLengthNm;
+}
+
+// Nautical miles the piece LNAV flies (`before`) moved, laid out again as `now`: a straight of some
+// length over the length both share, any other piece by its ends; without end where it turns
+// another way.
+double flownPieceMoved(const PathSegment& now, const PathSegment& before) {
+    if (now.turnDirection != before.turnDirection) {
+        return std::numeric_limits<double>::infinity();
+    }
+    const bool longStraight = before.turnDirection == kSegmentStraight &&
+                              std::min(before.length(), now.length()) >= kPieceOfNoLengthNm;
+    return longStraight ? straightMoved(now, before) : endsMoved(now, before);
+}
+
 bool isMarkerCounted(const FlightPlanLeg& leg) {
     return !leg.isDiscontinuity() && !leg.isManualTermination();
 }
@@ -131,22 +149,30 @@ double keptSpeed(const FlightPlanLeg& leg, double wanted) {
     return std::fabs(wanted - leg.speed) <= kSpeedChangeForNewPath ? leg.speed : wanted;
 }
 
+// A speed (kt indicated) at the present altitude in the real air, kt true; 0 for none.
+double trueAirspeedHere(const FlightPlanContext& context, double speed) {
+    return speed > 0.0
+               ? trueAirspeedFromCas(speed, context.altitude(), context.presentIsaDeviation())
+               : 0.0;
+}
+
 // The speed the crew selected and flies to, at the present altitude in the real air (kt true); 0
 // for none.
 double selectedTrueAirspeed(const FlightPlanContext& context) {
-    const double selected = context.selectedSpeed();
-    return selected > 0.0
-               ? trueAirspeedFromCas(selected, context.altitude(), context.presentIsaDeviation())
-               : 0.0;
+    return trueAirspeedHere(context, context.selectedSpeed());
 }
 
 // The speed the crew flew before it took the VNAV command its change has just taken away, at the
 // present altitude in the real air (kt true); 0 for none.
 double speedBeforeWithdrawnCommand(const FlightPlanContext& context) {
-    const double before = context.speedBeforeWithdrawnCommand();
-    return before > 0.0
-               ? trueAirspeedFromCas(before, context.altitude(), context.presentIsaDeviation())
-               : 0.0;
+    return trueAirspeedHere(context, context.speedBeforeWithdrawnCommand());
+}
+
+// The fastest (kt true) of the speed flown, the speed the crew selected and the one it flew before
+// its change took VNAV's command away; 0 where none is known.
+double speedFlownOrSelected(const FlightPlanContext& context) {
+    return std::max({context.presentTrueAirspeed(), selectedTrueAirspeed(context),
+                     speedBeforeWithdrawnCommand(context)});
 }
 
 } // namespace
@@ -271,7 +297,9 @@ std::optional<PathSegment> FlightPlan::pieceFlown() const {
 // The active leg laid out again for an edit ahead may gain or lose pieces before the one flown:
 // a turn onto it drawn again without its straight of no length left LNAV's piece number on the
 // turn at the leg's end, 10 nm ahead, and the aircraft was steered 1.44 nm off the path. The piece
-// flown is the one of its kind that moved least, within a couple of miles.
+// flown is the one of its kind that moved least, within a couple of miles. Unlike piecesFlownKept,
+// which compares the piece at the same place, this looks among all the leg's pieces: a piece of no
+// length, joining two others, never stands for one of some length, nor the other way round.
 void FlightPlan::followPieceFlown(const std::optional<PathSegment>& flown) {
     if (!flown) {
         return;
@@ -279,13 +307,10 @@ void FlightPlan::followPieceFlown(const std::optional<PathSegment>& flown) {
     FlightPlanLeg& active = legs[activeLeg];
     const std::vector<PathSegment>& path = active.drawnPath();
     const auto moved = [&](const PathSegment& piece) {
-        if (piece.turnDirection != flown->turnDirection ||
-            (piece.length() < kPieceOfNoLengthNm) != (flown->length() < kPieceOfNoLengthNm)) {
+        if ((piece.length() < kPieceOfNoLengthNm) != (flown->length() < kPieceOfNoLengthNm)) {
             return std::numeric_limits<double>::infinity();
         }
-        const bool longStraight =
-            piece.turnDirection == kSegmentStraight && flown->length() >= kPieceOfNoLengthNm;
-        return longStraight ? straightMoved(piece, *flown) : endsMoved(piece, *flown);
+        return flownPieceMoved(piece, *flown);
     };
     std::size_t nearest = active.segmentIndex;
     double least = nearest < path.size() ? moved(path[nearest]) : kPieceLostNm;
@@ -496,18 +521,13 @@ double FlightPlan::speedUnderAircraft(double wanted) const {
 }
 
 double FlightPlan::speedOfTheMoment(const FlightPlanContext& context) {
-    const double command = context.presentSpeedCommand();
-    return std::max({context.presentTrueAirspeed(), selectedTrueAirspeed(context),
-                     speedBeforeWithdrawnCommand(context),
-                     command > 0.0 ? trueAirspeedFromCas(command, context.altitude(),
-                                                         context.presentIsaDeviation())
-                                   : 0.0});
+    return std::max(speedFlownOrSelected(context),
+                    trueAirspeedHere(context, context.presentSpeedCommand()));
 }
 
 double FlightPlan::fastestSpeedFromAircraft(const FlightPlanContext& context) const {
-    return std::max({context.presentTrueAirspeed(), selectedTrueAirspeed(context),
-                     speedBeforeWithdrawnCommand(context),
-                     activeLeg < legs.size() ? scheduledSpeed(activeLeg, context) : 0.0});
+    return std::max(speedFlownOrSelected(context),
+                    activeLeg < legs.size() ? scheduledSpeed(activeLeg, context) : 0.0);
 }
 
 double FlightPlan::scheduledSpeed(std::size_t index, const FlightPlanContext& context) const {
@@ -755,8 +775,7 @@ bool FlightPlan::turnInProgressFromAircraft(const std::vector<double>& before,
     const std::size_t flying = active.segmentIndex;
     const bool courseJoined = active.aircraftStart && active.aircraftStart->courseAtFix;
     if (flying + 1 >= path.size() || path[flying].turnDirection == kSegmentStraight ||
-        courseJoined || !active.isFixLeg() || active.isHoldLeg() || active.isArcLeg() ||
-        active.isProcedureTurnLeg() || active.orbit.active) {
+        courseJoined || !active.isPlainFixLeg()) {
         return false;
     }
     FlightPlanLeg joined = active;
@@ -892,8 +911,7 @@ void FlightPlan::drawTurnOutForAltitudeFlown(const FlightPlanContext& context) {
     }
     const FlightPlanLeg& leg = legs[activeLeg];
     const double scheduled = scheduledSpeed(activeLeg, context);
-    if (!leg.isFixLeg() || leg.isHoldLeg() || leg.isArcLeg() || leg.isProcedureTurnLeg() ||
-        leg.orbit.active || leg.drawnPath().empty() || leg.speed <= 0.0 ||
+    if (!leg.isPlainFixLeg() || leg.drawnPath().empty() || leg.speed <= 0.0 ||
         scheduled <= leg.speed + kSpeedChangeForNewPath) {
         return;
     }
@@ -914,16 +932,12 @@ void FlightPlan::drawTurnOutForAltitudeFlown(const FlightPlanContext& context) {
 }
 
 bool FlightPlan::turnsAheadKept(const std::vector<FlightPlanLeg>& drawn) const {
-    const auto moved = [](const PathSegment& now, const PathSegment& before) {
-        return now.turnDirection != before.turnDirection ||
-               endsMoved(now, before) >= kPieceOfNoLengthNm;
-    };
     // The next leg's straight begins where the new turn rolls out: its turn out, where it has
     // one, and the legs after it stay.
-    const auto turnOutMoved = [&moved](const PathSegment& now, const PathSegment& before) {
+    const auto turnOutMoved = [](const PathSegment& now, const PathSegment& before) {
         const bool straight =
             now.turnDirection == kSegmentStraight && before.turnDirection == kSegmentStraight;
-        return !straight && moved(now, before);
+        return !straight && pieceMoved(now, before);
     };
     for (std::size_t i = activeLeg + 1; i < legs.size(); ++i) {
         const std::vector<PathSegment>& path = legs[i].drawnPath();
@@ -932,7 +946,7 @@ bool FlightPlan::turnsAheadKept(const std::vector<FlightPlanLeg>& drawn) const {
             continue;
         }
         if (i == activeLeg + 1 ? turnOutMoved(path.back(), before.back())
-                               : !std::ranges::equal(path, before, std::not_fn(moved))) {
+                               : !std::ranges::equal(path, before, std::not_fn(pieceMoved))) {
             return false;
         }
     }
@@ -946,16 +960,13 @@ bool FlightPlan::piecesFlownKept(const std::vector<PathSegment>& drawn) const {
     if (flying >= drawn.size() || flying + 1 >= path.size()) {
         return false;
     }
-    for (std::size_t k = 0; k <= flying; ++k) {
-        const PathSegment& before = drawn[k];
-        const PathSegment& now = path[k];
-        const bool straightFlown = k == flying && before.turnDirection == kSegmentStraight &&
-                                   std::min(before.length(), now.length()) >= kPieceOfNoLengthNm;
-        if (now.turnDirection != before.turnDirection ||
-            (straightFlown ? straightMoved(now, before) : endsMoved(now, before)) >=
-                kPieceOfNoLengthNm) {
+    for (std::size_t k = 0; k < flying; ++k) {
+        if (pieceMoved(path[k], drawn[k])) {
             return false;
         }
+    }
+    if (flownPieceMoved(path[flying], drawn[flying]) >= kPieceOfNoLengthNm) {
+        return false;
     }
     return true;
 }

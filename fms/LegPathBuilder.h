@@ -253,6 +253,10 @@ private:
     Handover holdFlownPart(std::size_t k, bool noTurnOut, Handover laidOut);
     // Leg k laid out as begun at the part flown, cut `along` nm along LNAV's piece.
     Handover layOutFromFlown(std::size_t k, bool noTurnOut, const FlownPart& flown, double along);
+    // The turn from `from`, `along` nm along LNAV's piece `under`, on until `leg` heads for its
+    // fix.
+    JoinStart joinFromFlown(const FlightPlanLeg& leg, const PathSegment& under, const LatLon& from,
+                            double along) const;
     std::optional<JoinStart> courseJoinFromFixBefore(std::size_t k) const;
     // The radius of the turns that take the path back onto leg k from beside it, where the turn
     // onto it ended or the leg before's path left off: they carry on that turn.
@@ -269,8 +273,8 @@ private:
     std::vector<FlightPlanLeg>& legs;
     // Each leg's turn from the aircraft, where it begins there with one; empty where no leg does.
     std::vector<std::optional<StartTurn>> startTurns;
-    // The active leg's path as drawn before a layout from the first leg, and the piece of it
-    // LNAV flies: the pieces behind that one have been flown.
+    // The active leg's path as drawn before a layout from the first leg, the piece of it LNAV
+    // flies (the pieces behind that one have been flown) and the leg's fix.
     std::vector<PathSegment> activeDrawn;
     std::size_t activeFlying = 0;
     LatLon activeFix;

@@ -173,18 +173,13 @@ bool LegPathBuilder::reshapesFlownTurnIn(std::size_t k, const PathSegment& arc,
     if (k != plan.activeLeg || activeDrawn.empty()) {
         return false;
     }
-    const auto sameCircle = [&arc](const PathSegment& piece) {
-        return piece.turnDirection == arc.turnDirection &&
-               std::fabs(piece.radius - arc.radius) < kSameFixNm &&
-               GcNav::distanceBetween(piece.centreLatitude, piece.centreLongitude,
-                                      arc.centreLatitude, arc.centreLongitude) < kSameFixNm;
-    };
-    const auto drawn = std::find_if(activeDrawn.rbegin(), activeDrawn.rend(), sameCircle);
+    const auto drawn =
+        std::find_if(activeDrawn.rbegin(), activeDrawn.rend(),
+                     [&arc](const PathSegment& piece) { return sameCircle(piece, arc); });
     if (drawn == activeDrawn.rend()) {
         const PathSegment& first = activeDrawn.front();
         const auto atStart = [&arc](double latitude, double longitude) {
-            return GcNav::distanceBetween(latitude, longitude, arc.startLatitude,
-                                          arc.startLongitude) < kSameFixNm;
+            return sameSpot(latitude, longitude, arc.startLatitude, arc.startLongitude);
         };
         return atStart(first.startLatitude, first.startLongitude) &&
                !atStart(leave.latitude, leave.longitude);

@@ -20,15 +20,6 @@ constexpr double kSameCourse = 0.1;
 // Nautical miles off the piece LNAV flies beyond which the aircraft is not taken to have flown it.
 constexpr double kFlownWithin = 2.0;
 
-bool sameSpot(double aLatitude, double aLongitude, double bLatitude, double bLongitude) {
-    return GcNav::distanceBetween(aLatitude, aLongitude, bLatitude, bLongitude) < kSameFixNm;
-}
-
-bool sameCircle(const PathSegment& a, const PathSegment& b) {
-    return a.turnDirection == b.turnDirection && std::fabs(a.radius - b.radius) < kSameFixNm &&
-           sameSpot(a.centreLatitude, a.centreLongitude, b.centreLatitude, b.centreLongitude);
-}
-
 // The piece drawn again starts where it did and runs on the same line or circle.
 bool sameStartAndWay(const PathSegment& drawn, const PathSegment& again) {
     if (drawn.turnDirection != again.turnDirection ||
@@ -88,6 +79,20 @@ void joinCutPiece(std::vector<PathSegment>& path, std::size_t at) {
     path.erase(path.begin() + static_cast<std::ptrdiff_t>(at) + 1);
 }
 
+// The leg's start moved to where the pieces from the part flown end, or to `from` without any.
+Waypoint rolledOutAt(const Waypoint& start, const std::vector<PathSegment>& pieces,
+                     const LegPathBuilder::LatLon& from) {
+    Waypoint rolledOut = start;
+    if (!pieces.empty()) {
+        rolledOut.latitude = pieces.back().endLatitude;
+        rolledOut.longitude = pieces.back().endLongitude;
+    } else {
+        rolledOut.latitude = from.latitude;
+        rolledOut.longitude = from.longitude;
+    }
+    return rolledOut;
+}
+
 } // namespace
 
 // A crew's edit ahead lays the active leg out again, and a layout for the new leg after it drew
@@ -100,8 +105,7 @@ std::optional<LegPathBuilder::FlownPart> LegPathBuilder::flownPart(std::size_t k
     if (k != plan.activeLeg || activeFlying >= activeDrawn.size() || !context.airborne() ||
         !sameSpot(leg.wpt.latitude, leg.wpt.longitude, activeFix.latitude, activeFix.longitude) ||
         startTurnOf(k) != nullptr || leg.startKind == kStartDirectTo || leg.turnOutFromAircraft ||
-        !leg.isFixLeg() || leg.isHoldLeg() || leg.isArcLeg() || leg.isProcedureTurnLeg() ||
-        leg.orbit.active) {
+        !leg.isPlainFixLeg()) {
         return std::nullopt;
     }
     const PathSegment& under = activeDrawn[activeFlying];
@@ -168,19 +172,11 @@ LegPathBuilder::Handover LegPathBuilder::holdFlownPart(std::size_t k, bool noTur
     return laidOut;
 }
 
-LegPathBuilder::Handover LegPathBuilder::layOutFromFlown(std::size_t k, bool noTurnOut,
-                                                         const FlownPart& flown, double along) {
-    FlightPlanLeg& leg = legs[k];
-    const PathSegment& under = activeDrawn[flown.flying];
+// On a straight the leg turns the way of its fix at its drawn radius, after the roll-in where the
+// straight is cut at the aircraft; in a turn it goes on round the same circle.
+JoinStart LegPathBuilder::joinFromFlown(const FlightPlanLeg& leg, const PathSegment& under,
+                                        const LatLon& from, double along) const {
     const bool straight = under.turnDirection == kSegmentStraight;
-    StartTurn held;
-    held.pieces.assign(activeDrawn.begin(),
-                       activeDrawn.begin() + static_cast<std::ptrdiff_t>(flown.flying));
-    LatLon from{under.startLatitude, under.startLongitude};
-    if (along > 0.0) {
-        held.pieces.push_back(cutAt(under, along));
-        from = {held.pieces.back().endLatitude, held.pieces.back().endLongitude};
-    }
     double lead = 0.0;
     const double track = trackAlong(under, along / under.length());
     const double toFix =
@@ -195,17 +191,25 @@ LegPathBuilder::Handover LegPathBuilder::layOutFromFlown(std::size_t k, bool noT
         straight ? normalize180(toFix - track) > 0.0 : under.turnDirection == kSegmentRightArc;
     join.groundSpeed = drawn.groundSpeed;
     join.rollIn = straight && along > 0.0 ? drawn.groundSpeed * kRollInHours : 0.0;
-    const std::vector<PathSegment> onToFix =
-        startTurnPath(join, leg.wpt.latitude, leg.wpt.longitude);
-    held.pieces.insert(held.pieces.end(), onToFix.begin(), onToFix.end());
-    held.rolledOut = leg.src;
-    if (!held.pieces.empty()) {
-        held.rolledOut.latitude = held.pieces.back().endLatitude;
-        held.rolledOut.longitude = held.pieces.back().endLongitude;
-    } else {
-        held.rolledOut.latitude = from.latitude;
-        held.rolledOut.longitude = from.longitude;
+    return join;
+}
+
+LegPathBuilder::Handover LegPathBuilder::layOutFromFlown(std::size_t k, bool noTurnOut,
+                                                         const FlownPart& flown, double along) {
+    FlightPlanLeg& leg = legs[k];
+    const PathSegment& under = activeDrawn[flown.flying];
+    StartTurn held;
+    held.pieces.assign(activeDrawn.begin(),
+                       activeDrawn.begin() + static_cast<std::ptrdiff_t>(flown.flying));
+    LatLon from{under.startLatitude, under.startLongitude};
+    if (along > 0.0) {
+        held.pieces.push_back(cutAt(under, along));
+        from = {held.pieces.back().endLatitude, held.pieces.back().endLongitude};
     }
+    const std::vector<PathSegment> onToFix =
+        startTurnPath(joinFromFlown(leg, under, from, along), leg.wpt.latitude, leg.wpt.longitude);
+    held.pieces.insert(held.pieces.end(), onToFix.begin(), onToFix.end());
+    held.rolledOut = rolledOutAt(leg.src, held.pieces, from);
     startTurns.resize(legs.size());
     startTurns[k] = std::move(held);
     leg.path.clear();

@@ -32,6 +32,17 @@ inline constexpr double kSameFixNm = 0.01;
 inline constexpr double kRollReversalSeconds = 5.0;
 inline constexpr double kPathSecondsPerHour = 3600.0;
 
+// Points within kSameFixNm of each other are one.
+inline bool sameSpot(double aLatitude, double aLongitude, double bLatitude, double bLongitude) {
+    return GcNav::distanceBetween(aLatitude, aLongitude, bLatitude, bLongitude) < kSameFixNm;
+}
+
+// Two arcs turning the same way round one circle.
+inline bool sameCircle(const PathSegment& a, const PathSegment& b) {
+    return a.turnDirection == b.turnDirection && std::fabs(a.radius - b.radius) < kSameFixNm &&
+           sameSpot(a.centreLatitude, a.centreLongitude, b.centreLatitude, b.centreLongitude);
+}
+
 // Degrees turned from one bearing to another round a centre, the way of the direction.
 inline double sweepInDirection(double fromBearing, double toBearing, bool right) {
     return right ? normalize360(toBearing - fromBearing) : normalize360(fromBearing - toBearing);

@@ -113,21 +113,24 @@ private:
     const PlanSpeedSchedule& schedule;
 };
 
-// On the way down to a new cruise level VNAV keeps commanding the cruise's speed: the descent to
-// it is flown at that speed, whatever the descent's schedule asks.
-class CruiseSpeedHeld final : public PerfSpeedSchedule {
+// On the way down to a new cruise level VNAV commands the new level's speeds at the altitude
+// passed: its Mach number is an airspeed that rises on the way down, whatever the descent's
+// schedule asks.
+class LevelDescentSpeed final : public PerfSpeedSchedule {
 public:
-    explicit CruiseSpeedHeld(const PerfSpeedSchedule& schedule) : schedule(schedule) {}
+    explicit LevelDescentSpeed(const PlanSpeedSchedule& schedule) : schedule(schedule) {}
     float climbSpeedAt(float altitude, float, float) const override {
-        return schedule.cruiseSpeedAt(altitude);
+        return schedule.levelDescentSpeedAt(altitude);
     }
-    float cruiseSpeedAt(float altitude) const override { return schedule.cruiseSpeedAt(altitude); }
+    float cruiseSpeedAt(float altitude) const override {
+        return schedule.levelDescentSpeedAt(altitude);
+    }
     float descentSpeedAt(float altitude, float) const override {
-        return schedule.cruiseSpeedAt(altitude);
+        return schedule.levelDescentSpeedAt(altitude);
     }
 
 private:
-    const PerfSpeedSchedule& schedule;
+    const PlanSpeedSchedule& schedule;
 };
 
 float clampedPathAngle(float angle) {
@@ -1128,7 +1131,6 @@ float RoutePredictionWalks::changeLevel(std::size_t index, float& altitude, floa
                                         float distance, float routeDistance, float& weight,
                                         LegPrediction& part, float& speedLost) const {
     const PlanSpeedSchedule onLeg = schedule.onLeg(index);
-    const CruiseSpeedHeld held(onLeg);
     const LevelClimbSpeed climbing(onLeg);
     const bool up = cruiseAltitude > altitude;
     LegPrediction buildUp;
@@ -1187,7 +1189,7 @@ LegPrediction RoutePredictionWalks::descentToNewLevel(std::size_t index, float f
                                                       float& reached, float weight, float distance,
                                                       float routeDistance, float& speedLost) const {
     const PlanSpeedSchedule onLeg = schedule.onLeg(index);
-    const CruiseSpeedHeld held(onLeg);
+    const LevelDescentSpeed held(onLeg);
     const PerfConditions conditions = conditionsOn(index);
     const float captureStart = level + captureHeight(level);
     LegPrediction piece;
@@ -1196,8 +1198,9 @@ LegPrediction RoutePredictionWalks::descentToNewLevel(std::size_t index, float f
         perf.predictDescentAtRate(piece, from, captureStart, reached, kLevelChangeFeetPerMinute,
                                   weight, trackFrom(index, routeDistance), distance, conditions,
                                   held);
+        // Idle is priced at the level's airspeed, as the descent from the top of descent is.
         piece.fuel = std::max(idleDescentFuel(onLeg, from, reached, weight, piece.time),
-                              heldSpeedDescentFuel(onLeg, from, reached, weight, piece.time));
+                              heldSpeedDescentFuel(held, from, reached, weight, piece.time));
     }
     const float height = reached - level;
     if (!setting.levelOff || reached > captureStart + kSameAltitude || !(height > 0.0f) ||
@@ -1218,7 +1221,7 @@ LegPrediction RoutePredictionWalks::descentToNewLevel(std::size_t index, float f
     const float heavy = weight - piece.fuel;
     capture.fuel = idleDescentFuel(onLeg, top, reached, heavy, capture.time);
     speedLost += std::max(
-        heldSpeedDescentFuel(onLeg, top, reached, heavy, capture.time) - capture.fuel, 0.0f);
+        heldSpeedDescentFuel(held, top, reached, heavy, capture.time) - capture.fuel, 0.0f);
     piece += capture;
     return piece;
 }
@@ -1275,7 +1278,8 @@ void RoutePredictionWalks::regainSpeed(float seconds, float& speedLost, float& s
 // Held at the cruise's speed down a path shallower than idle flies, the engines give more than
 // idle: the fuel of level flight for the time, less what the height given back saves, and never
 // less than idle's. Idle's alone came out at 38 lb for the 51 flown in the first 93 s of a descent
-// at 1,500 ft a minute.
+// at 1,500 ft a minute. A Mach number held on the way down is a true airspeed that grows, which
+// the height given back pays for too.
 float RoutePredictionWalks::heldSpeedDescentFuel(const PerfSpeedSchedule& onLeg, float from,
                                                  float to, float weight, float seconds) const {
     const float middle = (from + to) / 2.0f;
@@ -1283,7 +1287,10 @@ float RoutePredictionWalks::heldSpeedDescentFuel(const PerfSpeedSchedule& onLeg,
     PerfReadings* readings = setting.conditions.readings;
     const float air = setting.conditions.isaDeviationAt(middle);
     const float level = perf.cruiseFuelFlow(weight, speed, middle, air, readings) * seconds / 60.0f;
-    return level + perf.energyFuel(weight, middle, speed, to - from, air, readings);
+    const PerfConditions& conditions = setting.conditions;
+    const float gained = speedChangeFeet(conditions.trueAirspeed(onLeg.cruiseSpeedAt(from), from),
+                                         conditions.trueAirspeed(onLeg.cruiseSpeedAt(to), to));
+    return level + perf.energyFuel(weight, middle, speed, to - from + gained, air, readings);
 }
 
 // The descent tables give the fuel of 1,000 ft down the descent's path: down a shallower one the

@@ -209,8 +209,8 @@ private:
     // speedLost left to be burned within secondsLeft of reaching the level.
     void regainSpeed(float seconds, float& speedLost, float& secondsLeft, float& weight,
                      LegPrediction& part) const;
-    // Pounds burned descending from one altitude to another in that many seconds at the cruise's
-    // speed.
+    // Pounds burned descending from one altitude to another in that many seconds at the speeds
+    // onLeg gives for the cruise.
     float heldSpeedDescentFuel(const PerfSpeedSchedule& onLeg, float from, float to, float weight,
                                float seconds) const;
     float idleDescentFuel(const PerfSpeedSchedule& onLeg, float from, float to, float weight,

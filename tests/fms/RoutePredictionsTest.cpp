@@ -763,6 +763,10 @@ protected:
         return leg.fuel / leg.time;
     }
 
+    // The new level typed as the cruise level, whose speeds the descent holds. Without it the
+    // schedules take the cruise's pair at no altitude: 240 kt level, M.60 on the way down.
+    void enterTheNewLevel() { perfInit.initCrzAlt = 31000; }
+
     std::size_t legCount = 200;
     double legMiles = 2.0;
 };
@@ -784,7 +788,27 @@ TEST_F(NewLevelOnShortLegs, ADescentLastsTheTimeOfTheClimbRateAtTheDescentsFuelF
     EXPECT_NEAR(fuelFlow(kActive + 1), fuelFlow(top + 1), 0.1f * fuelFlow(top + 1));
 }
 
+// On the way down VNAV holds the new level's Mach number: at the altitudes passed its true
+// airspeed is a little below the level's, where the level's airspeed held all the way down was
+// 5 % faster at FL345 than the level flown.
+TEST_F(NewLevelOnShortLegs, TheDescentIsFlownAtTheNewLevelsMachNumber) {
+    enterTheNewLevel();
+    predictFrom(35000.0f, -1500.0f);
+    const PerfConditions air;
+    const double mach = machFromCasAtPressureRatio(schedule.cruiseSpeedAt(31000.0f),
+                                                   pressureRatioAtAltitude(31000.0));
+    auto trueAirspeed = [&](float altitude) {
+        return air.trueAirspeed(static_cast<float>(casFromMachAtAltitude(mach, altitude)),
+                                altitude);
+    };
+    const double slower = trueAirspeed(31000.0f) / trueAirspeed(34500.0f);
+    const float descending = plan.planned(kActive + 1).prediction.time;
+    const float level = plan.planned(kAtTheLevel).prediction.time;
+    EXPECT_NEAR(descending / level, slower, 0.01);
+}
+
 TEST_F(NewLevelOnShortLegs, TheFirstSecondsFromLevelFlightBurnWhileTheThrustSettles) {
+    enterTheNewLevel();
     struct Row {
         const char* name;
         float altitude;
@@ -810,6 +834,7 @@ TEST_F(NewLevelOnShortLegs, TheFirstSecondsFromLevelFlightBurnWhileTheThrustSett
 // the descent past the rate's 160 s, at the descent's fuel flow, so the fuel to the fixes beyond
 // is less by the level flight those seconds no longer take.
 TEST_F(NewLevelOnShortLegs, TheLevelOffStretchesTheDescentAtTheDescentsFuelFlow) {
+    enterTheNewLevel();
     auto fuelToTheLevel = [this] {
         predictFrom(35000.0f, -1500.0f);
         float fuel = 0.0f;

@@ -31,6 +31,9 @@ private:
     std::function<float(float)> along;
 };
 
+// Feet of height worth the energy of a change of true airspeed (kt).
+float speedChangeFeet(double fromTrueAirspeed, double toTrueAirspeed);
+
 // The aircraft performance model of the FMS: four learned tables over indicated airspeed
 // (columns, 100..320 kt) and altitude (rows, 1000..37000 ft), their lookups scaled to a gross
 // weight and a vertical step, the in-flight learning that blends measurements into them and the

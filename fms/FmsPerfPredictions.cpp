@@ -61,13 +61,6 @@ float windGainFeet(const ClimbAir& below, const ClimbAir& above, float groundSpe
            kGravityFeet;
 }
 
-// Feet of height worth the energy of a change of true airspeed (kt).
-float speedChangeFeet(double fromTrueAirspeed, double toTrueAirspeed) {
-    const float from = static_cast<float>(fromTrueAirspeed) * kFeetPerSecondPerKnot;
-    const float to = static_cast<float>(toTrueAirspeed) * kFeetPerSecondPerKnot;
-    return (to * to - from * from) / (2.0f * kGravityFeet);
-}
-
 // Adds the whole step, or only the part of it that ends at the distance limit; true when the
 // limit was reached.
 bool addStepWithin(LegPrediction& result, const Step& step, float distanceLimit, float& fraction) {
@@ -219,6 +212,12 @@ void walkDescent(const FmsPerf& perf, float start, float target, float angle, fl
 }
 
 } // namespace
+
+float speedChangeFeet(double fromTrueAirspeed, double toTrueAirspeed) {
+    const float from = static_cast<float>(fromTrueAirspeed) * kFeetPerSecondPerKnot;
+    const float to = static_cast<float>(toTrueAirspeed) * kFeetPerSecondPerKnot;
+    return (to * to - from * from) / (2.0f * kGravityFeet);
+}
 
 float FmsPerf::energyFuel(float weight, float altitude, float speed, float feet, float isaDeviation,
                           PerfReadings* readings) const {

@@ -43,6 +43,13 @@ constexpr float kLevelChangeFeetPerMinute = 1500.0f;
 // idle's 1,540 in 20 to 25 s. Priced at idle from the first second, the first 110 s of a descent
 // came out at 45 lb for the 54 burned.
 constexpr float kThrustSettleSeconds = 20.0f;
+// Seconds of the change's rate a level change from level flight loses while the vertical speed
+// the crew selects builds up: the pitch loop's lag and the crew's next look at the panel. From
+// FL340 and FL290 the descent reached the capture of the new level 7 and 8 s after the rate alone.
+constexpr float kVerticalSpeedBuildUpSeconds = 7.0f;
+// Seconds of level flight over which the airspeed lost in the capture of a new level is regained:
+// from a descent of 2,000 ft at FL320, the fuel flow stood above the level's for 35 s.
+constexpr float kSpeedRegainSeconds = 30.0f;
 // Feet below the cruise altitude over which the climb tables give the rate the level-off starts
 // from.
 constexpr float kLevelOffRateBand = 100.0f;
@@ -106,21 +113,24 @@ private:
     const PlanSpeedSchedule& schedule;
 };
 
-// On the way down to a new cruise level VNAV keeps commanding the cruise's speed: the descent to
-// it is flown at that speed, whatever the descent's schedule asks.
-class CruiseSpeedHeld final : public PerfSpeedSchedule {
+// On the way down to a new cruise level VNAV commands the new level's speeds at the altitude
+// passed: its Mach number is an airspeed that rises on the way down, whatever the descent's
+// schedule asks.
+class LevelDescentSpeed final : public PerfSpeedSchedule {
 public:
-    explicit CruiseSpeedHeld(const PerfSpeedSchedule& schedule) : schedule(schedule) {}
+    explicit LevelDescentSpeed(const PlanSpeedSchedule& schedule) : schedule(schedule) {}
     float climbSpeedAt(float altitude, float, float) const override {
-        return schedule.cruiseSpeedAt(altitude);
+        return schedule.levelDescentSpeedAt(altitude);
     }
-    float cruiseSpeedAt(float altitude) const override { return schedule.cruiseSpeedAt(altitude); }
+    float cruiseSpeedAt(float altitude) const override {
+        return schedule.levelDescentSpeedAt(altitude);
+    }
     float descentSpeedAt(float altitude, float) const override {
-        return schedule.cruiseSpeedAt(altitude);
+        return schedule.levelDescentSpeedAt(altitude);
     }
 
 private:
-    const PerfSpeedSchedule& schedule;
+    const PlanSpeedSchedule& schedule;
 };
 
 float clampedPathAngle(float angle) {
@@ -982,6 +992,10 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
     float altitude = climbAltitude;
     float routeDistance = 0.0f;
     bool changingLevel = false;
+    // Pounds a capture of the new level left to be burned once level, regaining its speed, and
+    // the seconds of level flight left to burn them in.
+    float speedLost = 0.0f;
+    float regainLeft = kSpeedRegainSeconds;
     for (std::size_t i = 0; i < count; ++i) {
         const float legEnd = routeDistance + pathMiles[i];
         if (legEnd <= tocDistance) {
@@ -1018,7 +1032,8 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
         const bool cruisingHere = aircraftOnLeg && perfInit.cruiseReached && !changingLevel;
         LegPrediction part;
         if (changingLevel && d > 0.0f) {
-            const float used = changeLevel(i, altitude, cruiseAltitude, d, from, weight, part);
+            const float used =
+                changeLevel(i, altitude, cruiseAltitude, d, from, weight, part, speedLost);
             d -= used;
             from += used;
             changingLevel = std::fabs(altitude - cruiseAltitude) >= kSameAltitude;
@@ -1044,6 +1059,7 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
             part.fuel += change;
             weight -= change;
         }
+        const float timeBeforeLevel = part.time;
         const double step = setting.stepClimb.distance;
         if (d > 0.0f && setting.stepClimb.flown() && step >= from && step < from + d) {
             const float before = static_cast<float>(step) - from;
@@ -1055,6 +1071,14 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
                                staysInCruise, weight, part);
         } else if (d > 0.0f) {
             predictCruisePiece(i, altitude, cruiseAltitude, d, from, staysInCruise, weight, part);
+        }
+        if (!changingLevel) {
+            // A cruise that ends before the speed is regained regains it on its last miles: with
+            // the level reached 8 s before the top of descent, the thrust stood at 3,800 lb an
+            // hour through the capture's end and the last seconds level.
+            const float levelSeconds = part.time - timeBeforeLevel;
+            regainSpeed(staysInCruise ? levelSeconds : std::max(levelSeconds, regainLeft),
+                        speedLost, regainLeft, weight, part);
         }
         notePace(i, end, part);
         part.distance = end - start;
@@ -1105,26 +1129,41 @@ bool RoutePredictionWalks::newLevelAhead(float altitude, float cruiseAltitude) c
 
 float RoutePredictionWalks::changeLevel(std::size_t index, float& altitude, float cruiseAltitude,
                                         float distance, float routeDistance, float& weight,
-                                        LegPrediction& part) const {
+                                        LegPrediction& part, float& speedLost) const {
     const PlanSpeedSchedule onLeg = schedule.onLeg(index);
-    const CruiseSpeedHeld held(onLeg);
     const LevelClimbSpeed climbing(onLeg);
     const bool up = cruiseAltitude > altitude;
-    const SegmentTrack track = trackFrom(index, routeDistance);
+    LegPrediction buildUp;
+    if (index == plan.activeLeg) {
+        buildUp =
+            verticalSpeedBuildUp(index, altitude, cruiseAltitude, weight, distance, routeDistance);
+    }
+    const float room = distance - buildUp.distance;
+    const float start = routeDistance + buildUp.distance;
+    const SegmentTrack track = trackFrom(index, start);
     LegPrediction piece;
     float reached = altitude;
     if (up) {
-        perf.predictClimbWithin(piece, altitude, reached, weight, track, distance, routeDistance,
-                                elevation, conditionsOn(index), climbing);
+        perf.predictClimbWithin(piece, altitude, reached, weight, track, room, start, elevation,
+                                conditionsOn(index), climbing);
+        if (!(reached < cruiseAltitude - kSameAltitude)) {
+            addLevelOff(piece, altitude, weight, index, start);
+        }
     } else {
-        // Walked at the rate, not down the path the rate gives at the aircraft's track: after a
-        // turn to less wind from ahead that path came down at 1,650 ft a minute and reached the
-        // new level 20 s early.
-        perf.predictDescentAtRate(piece, altitude, cruiseAltitude, reached,
-                                  kLevelChangeFeetPerMinute, weight, track, distance,
-                                  conditionsOn(index), held);
-        piece.fuel = std::max(idleDescentFuel(onLeg, altitude, reached, weight, piece.time),
-                              heldSpeedDescentFuel(onLeg, altitude, reached, weight, piece.time));
+        piece = descentToNewLevel(index, altitude, cruiseAltitude, reached, weight, room, start,
+                                  speedLost);
+    }
+    if (piece.time > 0.0f) {
+        buildUp.fuel = piece.fuel / piece.time * buildUp.time;
+    }
+    piece += buildUp;
+    if (piece.distance > distance) {
+        // The level-off runs on past the leg's end, level at the leg's pace: the leg takes its
+        // share. Taken whole, a climb of 2,000 ft put 8 s more than its miles take on a 7-nm leg.
+        const float share = distance / piece.distance;
+        piece.time *= share;
+        piece.fuel *= share;
+        piece.distance = distance;
     }
     if (index == plan.activeLeg) {
         const PerfSpeedSchedule& before =
@@ -1137,10 +1176,110 @@ float RoutePredictionWalks::changeLevel(std::size_t index, float& altitude, floa
     return std::min(piece.distance, distance);
 }
 
+// Walked at the rate, not down the path the rate gives at the aircraft's track: after a turn to
+// less wind from ahead that path came down at 1,650 ft a minute and reached the new level 20 s
+// early. The autopilot levels off at the new level as at any preselected altitude: its capture
+// eases the rate from a few hundred feet above and ends the descent most of half a minute after
+// the rate alone would. The thrust stays back through the capture, and the airspeed it loses there
+// is regained once level, on more thrust than the level's: the capture burns the descent's fuel
+// flow, and what holding the speed down it would have burned beyond that waits for the level.
+// Priced down to the level at the rate and level from there, 2,000 ft came down 26 s early and
+// the fix 107 s on, passed as the aircraft levelled, was reached at 63 lb for the 55 burned.
+LegPrediction RoutePredictionWalks::descentToNewLevel(std::size_t index, float from, float level,
+                                                      float& reached, float weight, float distance,
+                                                      float routeDistance, float& speedLost) const {
+    const PlanSpeedSchedule onLeg = schedule.onLeg(index);
+    const LevelDescentSpeed held(onLeg);
+    const PerfConditions conditions = conditionsOn(index);
+    const float captureStart = level + captureHeight(level);
+    LegPrediction piece;
+    reached = from;
+    if (from > captureStart) {
+        perf.predictDescentAtRate(piece, from, captureStart, reached, kLevelChangeFeetPerMinute,
+                                  weight, trackFrom(index, routeDistance), distance, conditions,
+                                  held);
+        // Idle is priced at the level's airspeed, as the descent from the top of descent is.
+        piece.fuel = std::max(idleDescentFuel(onLeg, from, reached, weight, piece.time),
+                              heldSpeedDescentFuel(held, from, reached, weight, piece.time));
+    }
+    const float height = reached - level;
+    if (!setting.levelOff || reached > captureStart + kSameAltitude || !(height > 0.0f) ||
+        !(distance > piece.distance)) {
+        return piece;
+    }
+    const float seconds = setting.levelOff->secondsToLevel(level, kLevelChangeFeetPerMinute, height,
+                                                           kCruiseReachedMargin);
+    if (!(seconds > 0.0f)) {
+        reached = level;
+        return piece;
+    }
+    const float top = reached;
+    LegPrediction capture;
+    perf.predictDescentAtRate(capture, top, level, reached, height / seconds * 60.0f,
+                              weight - piece.fuel, trackFrom(index, routeDistance + piece.distance),
+                              distance - piece.distance, conditions, held);
+    const float heavy = weight - piece.fuel;
+    capture.fuel = idleDescentFuel(onLeg, top, reached, heavy, capture.time);
+    speedLost += std::max(
+        heldSpeedDescentFuel(held, top, reached, heavy, capture.time) - capture.fuel, 0.0f);
+    piece += capture;
+    return piece;
+}
+
+float RoutePredictionWalks::captureHeight(float level) const {
+    if (!setting.levelOff) {
+        return kCruiseReachedMargin;
+    }
+    const AltitudeLevelOff& levelOff = *setting.levelOff;
+    return std::max(levelOff.captureLead(levelOff.leadMinutes(level), kLevelChangeFeetPerMinute),
+                    kCruiseReachedMargin);
+}
+
+// Flown at the level's pace and, once the change is priced, at its fuel flow: the engines settle
+// over the same seconds, which thrustSettlingFuel prices. A change the aircraft flies at the rate
+// already, or one whose capture has begun, has none left.
+LegPrediction RoutePredictionWalks::verticalSpeedBuildUp(std::size_t index, float altitude,
+                                                         float level, float weight, float distance,
+                                                         float routeDistance) const {
+    LegPrediction buildUp;
+    const float underway =
+        std::min(std::fabs(setting.verticalSpeed) / kLevelChangeFeetPerMinute, 1.0f);
+    const float seconds = kVerticalSpeedBuildUpSeconds * (1.0f - underway);
+    if (!(seconds > 0.0f) || !(std::fabs(altitude - level) > captureHeight(level))) {
+        return buildUp;
+    }
+    const PerfConditions conditions = conditionsOn(index);
+    LegPrediction mile;
+    perf.legPredictionAtSpeed(mile, altitude, weight,
+                              trackOnLeg(index, std::max(routeDistance - legStart(index), 0.0f)),
+                              1.0f, conditions.windAt(altitude), conditions,
+                              schedule.onLeg(index).cruiseSpeedAt(altitude));
+    if (!(mile.time > 0.0f) || !(distance > 0.0f)) {
+        return buildUp;
+    }
+    buildUp.distance = std::min(seconds / mile.time, distance);
+    buildUp.time = buildUp.distance * mile.time;
+    buildUp.fuel = buildUp.distance * mile.fuel;
+    return buildUp;
+}
+
+void RoutePredictionWalks::regainSpeed(float seconds, float& speedLost, float& secondsLeft,
+                                       float& weight, LegPrediction& part) const {
+    if (!(speedLost > 0.0f) || !(seconds > 0.0f) || !(secondsLeft > 0.0f)) {
+        return;
+    }
+    const float burned = speedLost * std::min(seconds / secondsLeft, 1.0f);
+    part.fuel += burned;
+    weight -= burned;
+    speedLost -= burned;
+    secondsLeft -= seconds;
+}
+
 // Held at the cruise's speed down a path shallower than idle flies, the engines give more than
 // idle: the fuel of level flight for the time, less what the height given back saves, and never
 // less than idle's. Idle's alone came out at 38 lb for the 51 flown in the first 93 s of a descent
-// at 1,500 ft a minute.
+// at 1,500 ft a minute. A Mach number held on the way down is a true airspeed that grows, which
+// the height given back pays for too.
 float RoutePredictionWalks::heldSpeedDescentFuel(const PerfSpeedSchedule& onLeg, float from,
                                                  float to, float weight, float seconds) const {
     const float middle = (from + to) / 2.0f;
@@ -1148,7 +1287,10 @@ float RoutePredictionWalks::heldSpeedDescentFuel(const PerfSpeedSchedule& onLeg,
     PerfReadings* readings = setting.conditions.readings;
     const float air = setting.conditions.isaDeviationAt(middle);
     const float level = perf.cruiseFuelFlow(weight, speed, middle, air, readings) * seconds / 60.0f;
-    return level + perf.energyFuel(weight, middle, speed, to - from, air, readings);
+    const PerfConditions& conditions = setting.conditions;
+    const float gained = speedChangeFeet(conditions.trueAirspeed(onLeg.cruiseSpeedAt(from), from),
+                                         conditions.trueAirspeed(onLeg.cruiseSpeedAt(to), to));
+    return level + perf.energyFuel(weight, middle, speed, to - from + gained, air, readings);
 }
 
 // The descent tables give the fuel of 1,000 ft down the descent's path: down a shallower one the

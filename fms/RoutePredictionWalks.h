@@ -182,15 +182,35 @@ private:
     bool newLevelAhead(float altitude, float cruiseAltitude) const;
     // The climb or descent to the cruise altitude from altitude along leg index, at the cruise's
     // speed, up to distance (nm) from the route distance on: altitude becomes the one reached;
-    // the miles it used.
+    // the miles it used. Adds to speedLost the pounds its level-off leaves to the level flight
+    // after it.
     float changeLevel(std::size_t index, float& altitude, float cruiseAltitude, float distance,
-                      float routeDistance, float& weight, LegPrediction& part) const;
+                      float routeDistance, float& weight, LegPrediction& part,
+                      float& speedLost) const;
+    // The descent to a new cruise level from altitude from, at the change's rate and then in the
+    // autopilot's capture, along leg index up to distance (nm) from the route distance on;
+    // reached is the altitude reached. Adds to speedLost the pounds the capture leaves to the
+    // level flight after it.
+    LegPrediction descentToNewLevel(std::size_t index, float from, float level, float& reached,
+                                    float weight, float distance, float routeDistance,
+                                    float& speedLost) const;
+    // Feet from a new level at which the autopilot's capture of it begins, at the change's rate.
+    float captureHeight(float level) const;
+    // The seconds of a level change from altitude to level on the active leg, up to distance (nm)
+    // from the route distance on, that the vertical speed selected from level flight takes to
+    // build up, as the miles flown nearly level before the change runs at its rate.
+    LegPrediction verticalSpeedBuildUp(std::size_t index, float altitude, float level, float weight,
+                                       float distance, float routeDistance) const;
     // Pounds the change from a speed to the cruise's at route distance from on leg index costs
     // (negative: saves) over the cruise up to route distance until.
     float cruiseSpeedChangeFuel(std::size_t index, float cruiseAltitude, float fromSpeed,
                                 float from, float until, float weight) const;
-    // Pounds burned descending from one altitude to another in that many seconds at the cruise's
-    // speed.
+    // Burns into part, over the seconds of level flight it adds, their share of the pounds
+    // speedLost left to be burned within secondsLeft of reaching the level.
+    void regainSpeed(float seconds, float& speedLost, float& secondsLeft, float& weight,
+                     LegPrediction& part) const;
+    // Pounds burned descending from one altitude to another in that many seconds at the speeds
+    // onLeg gives for the cruise.
     float heldSpeedDescentFuel(const PerfSpeedSchedule& onLeg, float from, float to, float weight,
                                float seconds) const;
     float idleDescentFuel(const PerfSpeedSchedule& onLeg, float from, float to, float weight,

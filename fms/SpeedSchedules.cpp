@@ -205,7 +205,8 @@ float SpeedSchedules::climbSpeedSchedule(float altitude, const FlightPlan& plan,
 
 float SpeedSchedules::cruiseSpeedSchedule(float altitude, const FlightPlan& plan, std::size_t index,
                                           bool update) {
-    return cruiseSpeedTakenAt(cruiseScheduleAltitude(altitude), plan, index, update);
+    const float scheduleAltitude = cruiseScheduleAltitude(altitude);
+    return cruiseSpeedTakenAt(scheduleAltitude, scheduleAltitude, plan, index, update);
 }
 
 // Taken at the new level, the pair's Mach number held from below its crossover made the command
@@ -213,12 +214,21 @@ float SpeedSchedules::cruiseSpeedSchedule(float altitude, const FlightPlan& plan
 // while the predictions priced the new level's 230 kt all the way up.
 float SpeedSchedules::levelClimbSpeedSchedule(float altitude, const FlightPlan& plan,
                                               std::size_t index, bool update) {
-    return cruiseSpeedTakenAt(std::clamp(altitude, 0.0f, kHighestCruiseAltitude), plan, index,
-                              update);
+    const float passed = std::clamp(altitude, 0.0f, kHighestCruiseAltitude);
+    return cruiseSpeedTakenAt(passed, passed, plan, index, update);
 }
 
-float SpeedSchedules::cruiseSpeedTakenAt(float a, const FlightPlan& plan, std::size_t index,
-                                         bool update) {
+// Held as a Mach number, the new level's pair made the command 208 kt at FL330 and 228 kt at
+// FL290 on the way down to FL290, where the predictions priced 228 kt all the way down.
+float SpeedSchedules::levelDescentSpeedSchedule(float altitude, const FlightPlan& plan,
+                                                std::size_t index) {
+    return cruiseSpeedTakenAt(cruiseScheduleAltitude(altitude),
+                              std::clamp(altitude, 0.0f, kHighestCruiseAltitude), plan, index,
+                              false);
+}
+
+float SpeedSchedules::cruiseSpeedTakenAt(float a, float flown, const FlightPlan& plan,
+                                         std::size_t index, bool update) {
     const SpeedPair envelopeTop = limits(update);
     SpeedPair pair = cruiseModeSpeedsAt(a, envelopeTop);
     if (update) {
@@ -234,7 +244,7 @@ float SpeedSchedules::cruiseSpeedTakenAt(float a, const FlightPlan& plan, std::s
     if (pair.ias > 0) {
         pair.ias = std::min(std::max(pair.ias, minimumSpeed()), envelopeTop.ias);
     }
-    pair = withinEnvelopeAt(pair, envelopeTop.ias, pressureRatioAt(a));
+    pair = withinEnvelopeAt(pair, envelopeTop.ias, pressureRatioAt(flown));
     if (update) {
         writeLimited(current.cruiseLimited, current.cruise, pair, a);
         current.cruise.iasActive = current.cruiseLimited.iasActive;
@@ -242,7 +252,7 @@ float SpeedSchedules::cruiseSpeedTakenAt(float a, const FlightPlan& plan, std::s
         current.maxAltitude = perfInit.maxAltitude();
         current.optimumAltitude = perfInit.optimumAltitude();
     }
-    return scheduleResult(pair, a);
+    return scheduleResult(pair, flown);
 }
 
 float SpeedSchedules::descentSpeedSchedule(float altitude, const FlightPlan& plan,
@@ -350,6 +360,10 @@ float PlanSpeedSchedule::cruiseSpeedAt(float altitude) const {
 
 float PlanSpeedSchedule::levelClimbSpeedAt(float altitude) const {
     return underSpeedLimit(schedules.levelClimbSpeedSchedule(altitude, plan, leg, false), altitude);
+}
+
+float PlanSpeedSchedule::levelDescentSpeedAt(float altitude) const {
+    return underSpeedLimit(schedules.levelDescentSpeedSchedule(altitude, plan, leg), altitude);
 }
 
 float PlanSpeedSchedule::underSpeedLimit(float speed, float altitude) const {

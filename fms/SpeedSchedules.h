@@ -125,6 +125,9 @@ public:
     // of the altitude passed, as a step climb flies it.
     float levelClimbSpeedSchedule(float altitude, const FlightPlan& plan, std::size_t index,
                                   bool update);
+    // Knots indicated at altitude (ft) on the way down to a new cruise level: the new level's pair
+    // flown at the altitude passed, its Mach number an airspeed rising on the way down.
+    float levelDescentSpeedSchedule(float altitude, const FlightPlan& plan, std::size_t index);
     float descentSpeedSchedule(float altitude, const FlightPlan& plan, std::size_t index,
                                bool update);
     // The three phases' targets at the present altitude on the plan's active leg.
@@ -140,8 +143,10 @@ public:
 private:
     // The cruise's mode pair taken at the schedule's altitude (ft).
     SpeedPair cruiseModeSpeedsAt(float scheduleAltitude, const SpeedPair& envelopeTop) const;
-    float cruiseSpeedTakenAt(float scheduleAltitude, const FlightPlan& plan, std::size_t index,
-                             bool update);
+    // The cruise's pair taken at the schedule's altitude (ft), as an airspeed at the altitude it is
+    // flown at (ft).
+    float cruiseSpeedTakenAt(float scheduleAltitude, float flownAltitude, const FlightPlan& plan,
+                             std::size_t index, bool update);
     SpeedPair descentModeSpeeds(const SpeedPair& envelopeTop) const;
     // The envelope's maximum airspeed and Mach number for the present altitude's targets, or for
     // the speeds further along the route.
@@ -180,6 +185,8 @@ public:
     float cruiseSpeedAt(float altitude) const override;
     // On the way up to a new cruise level.
     float levelClimbSpeedAt(float altitude) const;
+    // On the way down to a new cruise level.
+    float levelDescentSpeedAt(float altitude) const;
     float descentSpeedAt(float altitude, float distanceToGo) const override;
     // The speed (kt indicated) VNAV commands on leg index where it flies the leg at an altitude
     // (ft): its phase's schedule there, the phase taken from where the leg ends against the

@@ -1199,10 +1199,13 @@ std::vector<VnavRouteCase> cruiseRetypedRoutes(std::vector<int> draws = {}) {
 // flown. Draw 93 is given FL370 in the climb to FL330 in a 73-kt wind: with the turns of the
 // descent laid out for VNAV's speed at a constraint's altitude taken at the far higher fix before
 // it, the route ahead changed length at every other prediction and the times predicted at the fixes
-// to the top of descent were up to 34 % off the times flown.
-INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlight, VnavRouteFlight,
-                         testing::ValuesIn(cruiseRetypedRoutes({4, 9, 12, 16, 24, 29, 36, 93})),
-                         caseName);
+// to the top of descent were up to 34 % off the times flown. Draw 115 at idle is given FL320 in
+// the cruise at FL340 and passes its first fix as the autopilot levels off: priced down at the
+// rate from the first second and level from where the rate alone reached the new level, the fuel
+// to that fix came out 11.9 % over the fuel flown.
+INSTANTIATE_TEST_SUITE_P(
+    NewCruiseLevelInFlight, VnavRouteFlight,
+    testing::ValuesIn(cruiseRetypedRoutes({4, 9, 12, 16, 24, 29, 36, 93, 115})), caseName);
 
 // A lower level typed once the descent has begun, 2 nm past the top (draw 37 at idle from FL280
 // to FL230, and draw 18 from FL270 to FL230 in the wide table), 3,000 ft and more below the path

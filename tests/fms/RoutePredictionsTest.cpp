@@ -2,6 +2,7 @@
 
 #include "avionics/Adc.h"
 #include "avionics/AirData.h"
+#include "avionics/AltitudeLevelOff.h"
 #include "cdu/FmsParser.h"
 #include "cdu/PerfInit.h"
 #include "core/Fs9Reader.h"
@@ -747,7 +748,7 @@ protected:
 
     void predictFrom(float altitude, float verticalSpeed) {
         fillPerformanceTables(perf);
-        buildPredictionRoute(plan, 200, 2.0);
+        buildPredictionRoute(plan, legCount, legMiles);
         perfInit.cruiseReached = true;
         inputs.fuelInTanks = 7000.0f;
         inputs.airborne = true;
@@ -761,6 +762,13 @@ protected:
         const LegPrediction leg = plan.planned(index).prediction;
         return leg.fuel / leg.time;
     }
+
+    // The new level typed as the cruise level, whose speeds the descent holds. Without it the
+    // schedules take the cruise's pair at no altitude: 240 kt level, M.60 on the way down.
+    void enterTheNewLevel() { perfInit.initCrzAlt = 31000; }
+
+    std::size_t legCount = 200;
+    double legMiles = 2.0;
 };
 
 TEST_F(NewLevelOnShortLegs, ADescentLastsTheTimeOfTheClimbRateAtTheDescentsFuelFlow) {
@@ -780,7 +788,27 @@ TEST_F(NewLevelOnShortLegs, ADescentLastsTheTimeOfTheClimbRateAtTheDescentsFuelF
     EXPECT_NEAR(fuelFlow(kActive + 1), fuelFlow(top + 1), 0.1f * fuelFlow(top + 1));
 }
 
+// On the way down VNAV holds the new level's Mach number: at the altitudes passed its true
+// airspeed is a little below the level's, where the level's airspeed held all the way down was
+// 5 % faster at FL345 than the level flown.
+TEST_F(NewLevelOnShortLegs, TheDescentIsFlownAtTheNewLevelsMachNumber) {
+    enterTheNewLevel();
+    predictFrom(35000.0f, -1500.0f);
+    const PerfConditions air;
+    const double mach = machFromCasAtPressureRatio(schedule.cruiseSpeedAt(31000.0f),
+                                                   pressureRatioAtAltitude(31000.0));
+    auto trueAirspeed = [&](float altitude) {
+        return air.trueAirspeed(static_cast<float>(casFromMachAtAltitude(mach, altitude)),
+                                altitude);
+    };
+    const double slower = trueAirspeed(31000.0f) / trueAirspeed(34500.0f);
+    const float descending = plan.planned(kActive + 1).prediction.time;
+    const float level = plan.planned(kAtTheLevel).prediction.time;
+    EXPECT_NEAR(descending / level, slower, 0.01);
+}
+
 TEST_F(NewLevelOnShortLegs, TheFirstSecondsFromLevelFlightBurnWhileTheThrustSettles) {
+    enterTheNewLevel();
     struct Row {
         const char* name;
         float altitude;
@@ -799,6 +827,87 @@ TEST_F(NewLevelOnShortLegs, TheFirstSecondsFromLevelFlightBurnWhileTheThrustSett
         // Half of 20 s at the level's flow in place of the change's.
         EXPECT_NEAR(fromLevel - underway, (level - changing) * 10.0f,
                     0.2f * std::fabs(level - changing) * 10.0f);
+    }
+}
+
+// The autopilot levels off at the new level as at any preselected altitude: its capture stretches
+// the descent past the rate's 160 s, at the descent's fuel flow, so the fuel to the fixes beyond
+// is less by the level flight those seconds no longer take.
+TEST_F(NewLevelOnShortLegs, TheLevelOffStretchesTheDescentAtTheDescentsFuelFlow) {
+    enterTheNewLevel();
+    auto fuelToTheLevel = [this] {
+        predictFrom(35000.0f, -1500.0f);
+        float fuel = 0.0f;
+        for (std::size_t i = kActive; i < kAtTheLevel; ++i) {
+            fuel += plan.planned(i).prediction.fuel;
+        }
+        return fuel;
+    };
+    const float withoutLevelOff = fuelToTheLevel();
+    const AltitudeLevelOff levelOff{AltitudeLevelOff::Law{}};
+    inputs.levelOff = levelOff;
+    const float withLevelOff = fuelToTheLevel();
+    const float level = fuelFlow(kAtTheLevel);
+    const float descending = fuelFlow(kActive + 1);
+    float descent = 0.0f;
+    std::size_t i = kActive;
+    for (; fuelFlow(i) < 0.75f * level; ++i) {
+        descent += plan.planned(i).prediction.time;
+    }
+    const float lead = levelOff.captureLead(levelOff.leadMinutes(31000.0f), 1500.0f);
+    const float toLevel = (4000.0f - lead) / 1500.0f * 60.0f +
+                          levelOff.secondsToLevel(31000.0f, 1500.0f, lead, 10.0f);
+    ASSERT_GT(toLevel, 165.0f);
+    EXPECT_NEAR(descent, toLevel, plan.planned(i).prediction.time) << "down to the leg " << i;
+    // At least the added seconds' level flight less the descent's; at most the whole capture's
+    // level flight.
+    const float saved = withoutLevelOff - withLevelOff;
+    EXPECT_GT(saved, 0.9f * (toLevel - 160.0f) * (level - descending));
+    EXPECT_LT(saved, (toLevel - 160.0f + lead / 1500.0f * 60.0f) * level);
+}
+
+// From level flight the vertical speed the crew selects takes some seconds to build up, and the
+// new level is reached that much further on than by an aircraft descending at the rate already:
+// from FL340 the descent flown reached its capture 7 s after the rate alone. Half-mile legs show
+// where the level flight's fuel flow comes back.
+TEST_F(NewLevelOnShortLegs, FromLevelFlightTheNewLevelIsReachedAsTheVerticalSpeedBuildsUp) {
+    legCount = 800;
+    legMiles = 0.5;
+    auto firstLegLevel = [this](float verticalSpeed) {
+        predictFrom(35000.0f, verticalSpeed);
+        const float level = fuelFlow(kActive + 200);
+        std::size_t i = kActive + 1;
+        while (fuelFlow(i) < 0.75f * level) {
+            ++i;
+        }
+        return i;
+    };
+    const std::size_t atTheRate = firstLegLevel(-1500.0f);
+    const std::size_t fromLevel = firstLegLevel(0.0f);
+    float later = 0.0f;
+    for (std::size_t i = atTheRate; i < fromLevel; ++i) {
+        later += plan.planned(i).prediction.time;
+    }
+    const float legSeconds = plan.planned(fromLevel).prediction.time;
+    EXPECT_GT(later, 5.0f - legSeconds);
+    EXPECT_LT(later, 9.0f + legSeconds);
+}
+
+// Up to a new level the climb ends in the autopilot's level-off, and from level flight it starts
+// as the vertical speed builds up: either runs past a short leg's end where the climb ends near
+// it, and each leg takes the time of its own miles. Taken whole by the leg the level-off began
+// on, a 7-nm leg came out 7.5 s longer than flown. Climbs from 200 ft apart end 0.4 nm apart.
+TEST_F(NewLevelOnShortLegs, EachLegOfAClimbToANewLevelTakesTheTimeOfItsOwnMiles) {
+    inputs.levelOff = AltitudeLevelOff{AltitudeLevelOff::Law{}};
+    for (const float verticalSpeed : {0.0f, 1500.0f}) {
+        for (float altitude = 29000.0f; altitude < 30000.0f; altitude += 200.0f) {
+            SCOPED_TRACE(testing::Message() << verticalSpeed << " fpm from " << altitude);
+            predictFrom(altitude, verticalSpeed);
+            const float level = plan.planned(kAtTheLevel).prediction.time;
+            for (std::size_t i = kActive; i < kAtTheLevel; ++i) {
+                EXPECT_NEAR(plan.planned(i).prediction.time, level, 0.15f * level) << "leg " << i;
+            }
+        }
     }
 }
 

@@ -1254,57 +1254,92 @@ TEST(VnavStepClimb, ThePredictedStepClimbIsFlownAtItsPoint) {
     EXPECT_EQ(cruise.altitude(perfInit), 29000) << "a new entry is flown";
 }
 
+// A new cruise level given in the cruise at FL240 or FL330, the speed VNAV commands and the one
+// the predictions price on the way there.
+class VnavNewCruiseLevel : public testing::Test {
+protected:
+    struct Row {
+        float altitude;
+        double command;
+    };
+
+    void giveNewLevel(int32_t cruiseLevel, int32_t newLevel) {
+        fillPerformanceTables(perf);
+        loadHeavyAircraftOnAHotDay(perfInit);
+        perfInit.initCrzAlt = cruiseLevel;
+        perfInit.cruiseReached = perfInit.climbDone = true;
+        buildPredictionRoute(plan, 60, 20.0);
+        plan.activeLeg = 5;
+        plan.distanceFlown = 100.0;
+        ASSERT_EQ(perfInit.enterInitialCruiseAltitude(newLevel, 0.0f), nullptr);
+        inputs.positionInitialised = true;
+        inputs.onGround = false;
+        inputs.airborne = true;
+        inputs.pastLiftOff = true;
+        inputs.groundSpeed = 380.0f;
+        inputs.preselect = static_cast<float>(newLevel);
+        inputs.legAlongTrack = 2.0;
+    }
+
+    // Passing each row's altitude, VNAV commands the row's speed and the predictions price
+    // the speed commanded.
+    template <typename Priced>
+    void expectCommandedAsPriced(std::initializer_list<Row> rows, Priced priced) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(testing::Message() << row.altitude << " ft");
+            FuelPredictions::Inputs predictionInputs;
+            predictionInputs.airborne = true;
+            predictionInputs.altitude = row.altitude;
+            predictionInputs.fuelInTanks = 11000.0f;
+            predictions.update(plan, predictionInputs, [](const std::string&, int32_t) {});
+            inputs.altitude = host.altitude = row.altitude;
+            inputs.routeDistance =
+                routePosition(plan, inputs.latitude, inputs.longitude, inputs.legAlongTrack);
+            vnav.update(plan, perfInit, {predictions.record(), predictions.schedules.targets()},
+                        inputs, host);
+            EXPECT_NEAR(vnav.state.speedCommandIas, row.command, 1.0);
+            const PlanSpeedSchedule schedule(predictions.schedules, perfInit, predictions.envelope,
+                                             plan);
+            EXPECT_NEAR(priced(schedule, row.altitude), vnav.state.speedCommandIas, 1.0);
+        }
+    }
+
+    FmsPerf perf;
+    PerfInit perfInit;
+    Vnav vnav;
+    FuelPredictions predictions{perf, perfInit, vnav.cruiseLevel()};
+    FlightPlan plan;
+    RecordingVnavHost host;
+    VnavInputs inputs;
+};
+
 // Climbing from FL240 to a new cruise level of FL290 given in the cruise, VNAV commands the
 // cruise's pair of 240 kt and M.60 as it stands at the altitude passed, and the predictions price
 // the climb at that same speed: 240 kt below the crossover, the Mach's airspeed above it. Held at
 // the new level's Mach from the start, the command was 253 kt at FL240 while the predictions
 // priced the new level's 230 kt all the way up.
-TEST(VnavNewCruiseLevel, TheClimbIsCommandedAtTheSpeedItIsPredictedAt) {
-    FmsPerf perf;
-    fillPerformanceTables(perf);
-    PerfInit perfInit;
-    loadHeavyAircraftOnAHotDay(perfInit);
-    perfInit.initCrzAlt = 24000;
-    perfInit.cruiseReached = perfInit.climbDone = true;
-    Vnav vnav;
-    FuelPredictions predictions{perf, perfInit, vnav.cruiseLevel()};
-    FlightPlan plan;
-    buildPredictionRoute(plan, 60, 20.0);
-    plan.activeLeg = 5;
-    plan.distanceFlown = 100.0;
-    ASSERT_EQ(perfInit.enterInitialCruiseAltitude(29000, 0.0f), nullptr);
-    RecordingVnavHost host;
-    VnavInputs inputs;
-    inputs.positionInitialised = true;
-    inputs.onGround = false;
-    inputs.airborne = true;
-    inputs.pastLiftOff = true;
-    inputs.groundSpeed = 380.0f;
-    inputs.preselect = 29000.0f;
-    inputs.legAlongTrack = 2.0;
-    const struct {
-        float altitude;
-        double command;
-    } rows[] = {{24000.0f, 240.0},
-                {26000.0f, 240.0},
-                {28000.0f, std::trunc(casFromMachAtAltitude(0.6, 28000.0))},
-                {29000.0f, std::trunc(casFromMachAtAltitude(0.6, 29000.0))}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.altitude << " ft");
-        FuelPredictions::Inputs predictionInputs;
-        predictionInputs.airborne = true;
-        predictionInputs.altitude = row.altitude;
-        predictionInputs.fuelInTanks = 11000.0f;
-        predictions.update(plan, predictionInputs, [](const std::string&, int32_t) {});
-        inputs.altitude = host.altitude = row.altitude;
-        inputs.routeDistance =
-            routePosition(plan, inputs.latitude, inputs.longitude, inputs.legAlongTrack);
-        vnav.update(plan, perfInit, {predictions.record(), predictions.schedules.targets()}, inputs,
-                    host);
-        EXPECT_NEAR(vnav.state.speedCommandIas, row.command, 1.0);
-        const PlanSpeedSchedule priced(predictions.schedules, perfInit, predictions.envelope, plan);
-        EXPECT_NEAR(priced.levelClimbSpeedAt(row.altitude), vnav.state.speedCommandIas, 1.0);
-    }
+TEST_F(VnavNewCruiseLevel, TheClimbIsCommandedAtTheSpeedItIsPredictedAt) {
+    giveNewLevel(24000, 29000);
+    expectCommandedAsPriced({{24000.0f, 240.0},
+                             {26000.0f, 240.0},
+                             {28000.0f, std::trunc(casFromMachAtAltitude(0.6, 28000.0))},
+                             {29000.0f, std::trunc(casFromMachAtAltitude(0.6, 29000.0))}},
+                            [](const PlanSpeedSchedule& schedule, float altitude) {
+                                return schedule.levelClimbSpeedAt(altitude);
+                            });
+}
+
+// Descending from FL330 to a new cruise level of FL290, VNAV commands the new level's M.60 from
+// the start, an airspeed that rises on the way down, and the predictions price the descent at it.
+// Priced at the new level's airspeed all the way down, the descent was walked 20 kt fast at FL330.
+TEST_F(VnavNewCruiseLevel, TheDescentIsCommandedAtTheSpeedItIsPredictedAt) {
+    giveNewLevel(33000, 29000);
+    expectCommandedAsPriced({{33000.0f, std::trunc(casFromMachAtAltitude(0.6, 33000.0))},
+                             {31000.0f, std::trunc(casFromMachAtAltitude(0.6, 31000.0))},
+                             {29000.0f, std::trunc(casFromMachAtAltitude(0.6, 29000.0))}},
+                            [](const PlanSpeedSchedule& schedule, float altitude) {
+                                return schedule.levelDescentSpeedAt(altitude);
+                            });
 }
 
 } // namespace

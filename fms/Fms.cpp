@@ -900,6 +900,7 @@ LnavInputs Fms::lnavInputs() const {
         inputs.heading = ahrs->unit(1).heading;
     }
     inputs.magneticVariation = context.magneticVariation(position.latitude, position.longitude);
+    inputs.trueAirspeed = context.presentTrueAirspeed();
     inputs.altitude = context.altitude();
     inputs.airborne = airborne;
     inputs.descentStarted = perfInit().descentStarted;

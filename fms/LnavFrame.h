@@ -111,7 +111,7 @@ private:
     double pathScale() const;
     void setDeviation(double scale);
     void trackAlong(const Point& from, const Point& to, double& along);
-    // Degrees from the true heading to the track, within kMostCrab.
+    // Degrees from the true heading to the track; none beyond kMostCrab.
     double crabAngle() const;
     // Degrees true round the circle abeam the aircraft; sets the cross-track error off it.
     double trackRound(double centreLat, double centreLon, double radius, bool right);

@@ -96,7 +96,8 @@ double LnavFrame::steerArcSegment(double centreLat, double centreLon, double rad
 
 double LnavFrame::crabAngle() const {
     const double heading = normalize360(double{in.heading} + in.magneticVariation);
-    return std::clamp(angleBetween(heading, in.trueTrack), -kMostCrab, kMostCrab);
+    const double crab = angleBetween(heading, in.trueTrack);
+    return std::fabs(crab) <= kMostCrab ? crab : 0.0;
 }
 
 void LnavFrame::measureShortOfArc(const PathSegment& arc, const std::vector<PathSegment>& path,

@@ -17,13 +17,15 @@
 namespace tavi::test {
 
 // Fly-by turns flown in LNAV at 358 kt true (330 kt planned, flown higher than 6000 ft allows it)
-// in a wind: from overhead ZZAA 24 nm north to TWA, a 60-degree turn right there onto the 7-nm leg
-// to TWB, a 60-degree turn back left at TWB that begins where the first ends, then a 90-degree
-// turn right at TWC and on to ZZTE.
+// in a wind, or slowed down from it as the aircraft comes up to the turns: from overhead ZZAA 24 nm
+// north to TWA, a 60-degree turn right there onto the 7-nm leg to TWB, a 60-degree turn back left
+// at TWB that begins where the first ends, then a 90-degree turn right at TWC and on to ZZTE.
 struct TurnInWindRow {
     std::string name;
     double windFrom;
     double windKnots;
+    // Knots the crew slows down by from the planned speed 8 nm before TWA.
+    double slowerBy;
 };
 
 void PrintTo(const TurnInWindRow& row, std::ostream* out) {
@@ -82,7 +84,8 @@ class LnavTurnInWindFlightTest : public testing::TestWithParam<TurnInWindRow> {}
 
 // The turns are drawn for the planned speed with the whole wind behind: LNAV holds them, from
 // the roll into the first to the roll out of the last, within a few hundredths of a mile, at the
-// bank for the ground speed and the drift of each point of the turn.
+// bank for the ground speed and the drift of each point of the turn, also where the crew slows
+// down and flies the turn drawn for the planned speed slower.
 TEST_P(LnavTurnInWindFlightTest, HoldsTheDrawnTurnsInTheWind) {
     const TurnInWindRow& row = GetParam();
     FlightScenario flight;
@@ -105,7 +108,7 @@ TEST_P(LnavTurnInWindFlightTest, HoldsTheDrawnTurnsInTheWind) {
     const bool arrived = flight.flyUntil(
         1800.0, [&] { return route.distanceToEnd() < kLegBeyondC - 8.0; },
         [&] {
-            flight.holdSpeed(route.flownSpeed());
+            flight.holdSpeed(route.flownSpeed() - row.slowerBy);
             worst = std::max(worst, offActivePath(flight));
             fastest = std::max(fastest, double{flight.aircraft().gps()->groundSpeed});
             steepest = std::max(steepest, std::fabs(flight.simulator().flight.state().bank) *
@@ -122,12 +125,18 @@ TEST_P(LnavTurnInWindFlightTest, HoldsTheDrawnTurnsInTheWind) {
 // Banked for the ground speed alone, steered to the track's rate and rolled from the first turn
 // into the second at a single turn's lead, the aircraft ran 0.125 nm outside the second turn with
 // the wind behind it and 0.204 nm with the wind from the left.
+//
+// Slowed down 60 kt in an 80-kt wind, the turns were flown up to 0.26 nm off: the legs ahead were
+// laid out again for the slower speed every frame through the first turn, each layout starting
+// LNAV's chords afresh, and stepping through them again every frame LNAV left the flight director
+// holding its bank.
 const TurnInWindRow kWindTurnRows[] = {
-    {"Calm", 0.0, 0.0},
-    {"TailwindIntoTheFirstTurn", 180.0, 60.0},
-    {"HeadwindIntoTheFirstTurn", 0.0, 60.0},
-    {"CrosswindFromTheLeft", 270.0, 60.0},
-    {"CrosswindFromTheRight", 90.0, 60.0},
+    {"Calm", 0.0, 0.0, 0.0},
+    {"TailwindIntoTheFirstTurn", 180.0, 60.0, 0.0},
+    {"HeadwindIntoTheFirstTurn", 0.0, 60.0, 0.0},
+    {"CrosswindFromTheLeft", 270.0, 60.0, 0.0},
+    {"CrosswindFromTheRight", 90.0, 60.0, 0.0},
+    {"SlowedDownInAStrongCrosswind", 90.0, 80.0, 60.0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Turns, LnavTurnInWindFlightTest,

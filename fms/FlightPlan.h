@@ -525,6 +525,13 @@ private:
     std::optional<PathSegment> pieceFlown() const;
     // LNAV's piece moved to where that piece lies in the active leg's path laid out again.
     void followPieceFlown(const std::optional<PathSegment>& flown);
+    // The chord LNAV steers along on the active leg's piece flown, past the piece's first.
+    struct ChordFlown {
+        PathSegment piece;
+        uint32_t chord;
+    };
+    std::optional<ChordFlown> chordFlown() const;
+    void keepChordFlown(const std::optional<ChordFlown>& chord);
     // Lays the legs out up to leg `end` (not included) from where the progress has got to.
     void layOutUntil(LegPathBuilder::Progress& progress, std::size_t end,
                      const FlightPlanContext& context);

@@ -175,6 +175,13 @@ double speedFlownOrSelected(const FlightPlanContext& context) {
                      speedBeforeWithdrawnCommand(context)});
 }
 
+// The piece lies where the other did: the same ends, turning the same way on the same radius.
+bool samePlace(const PathSegment& a, const PathSegment& b) {
+    return a.startLatitude == b.startLatitude && a.startLongitude == b.startLongitude &&
+           a.endLatitude == b.endLatitude && a.endLongitude == b.endLongitude &&
+           a.turnDirection == b.turnDirection && a.radius == b.radius;
+}
+
 } // namespace
 
 void FlightPlan::recalculate(const FlightPlanContext& context, PlanChangeReason reason) {
@@ -273,6 +280,7 @@ void FlightPlan::computeLeg(std::size_t i, const FlightPlanContext& context) {
 // frames. Plans of up to a slice of legs are laid out whole at once.
 void FlightPlan::layOutPaths(const FlightPlanContext& context) {
     const std::optional<PathSegment> flown = pieceFlown();
+    const std::optional<ChordFlown> chord = chordFlown();
     LegPathBuilder::Progress progress;
     layOutUntil(progress, std::max(legsNeededEnd(), kLegsLaidOutPerSlice), context);
     layoutUnderWay.reset();
@@ -280,6 +288,35 @@ void FlightPlan::layOutPaths(const FlightPlanContext& context) {
         layoutUnderWay = progress;
     }
     followPieceFlown(flown);
+    keepChordFlown(chord);
+}
+
+std::optional<FlightPlan::ChordFlown> FlightPlan::chordFlown() const {
+    if (activeLeg >= legs.size()) {
+        return std::nullopt;
+    }
+    const FlightPlanLeg& active = legs[activeLeg];
+    const std::size_t piece = active.segmentIndex;
+    if (piece >= active.drawnPath().size() || active.chordOf(piece) == 0) {
+        return std::nullopt;
+    }
+    return ChordFlown{active.drawnPath()[piece], active.chordOf(piece)};
+}
+
+// Every layout starts LNAV's chords afresh. Where the piece flown is laid out again where it was,
+// LNAV goes on along the chord it had reached: started afresh, the chords passed were stepped
+// through again, each step a frame the flight director holds its bank. Laid out again every frame
+// through a turn of 9.45 nm, the turn's bank for 379 kt over the ground was held for 77 s as the
+// ground speed fell to 318 kt, and the aircraft drifted 0.56 nm inside the turn.
+void FlightPlan::keepChordFlown(const std::optional<ChordFlown>& chord) {
+    if (!chord || activeLeg >= legs.size()) {
+        return;
+    }
+    FlightPlanLeg& active = legs[activeLeg];
+    const std::size_t piece = active.segmentIndex;
+    if (piece < active.drawnPath().size() && samePlace(active.drawnPath()[piece], chord->piece)) {
+        active.setChord(piece, chord->chord);
+    }
 }
 
 std::optional<PathSegment> FlightPlan::pieceFlown() const {
@@ -818,11 +855,6 @@ std::optional<PathSegment> FlightPlan::activeTurnPastFix() const {
 void FlightPlan::keepTurnPastFix(const std::optional<PathSegment>& pastFix,
                                  const FlightPlanLeg& drawn, const FlightPlanContext& context) {
     const std::optional<PathSegment> now = activeTurnPastFix();
-    const auto samePlace = [](const PathSegment& a, const PathSegment& b) {
-        return a.startLatitude == b.startLatitude && a.startLongitude == b.startLongitude &&
-               a.endLatitude == b.endLatitude && a.endLongitude == b.endLongitude &&
-               a.radius == b.radius;
-    };
     if (now.has_value() == pastFix.has_value() && (!now || samePlace(*now, *pastFix))) {
         return;
     }

@@ -60,6 +60,9 @@ constexpr float kHeldThrustLeverAngle = Fadec::kIdleMaxAngle + 5.0f;
 // the knots in 10 s the PFD's trend shows for a speed coming up to it.
 constexpr double kSelectedSpeedBand = 5.0;
 constexpr double kSelectedSpeedGain = 2.0;
+// How long (ms) a speed target the crew turned faster is the speed it flies before the speed flown
+// comes up to it: the PFD's trend shows a speed coming up about 5 s after the levers move.
+constexpr uint32_t kSpeedKnobResponseMs = 10000;
 
 // The character a key types, 0 for a key that types none.
 char typedCharacter(uint32_t key) {
@@ -570,6 +573,7 @@ void Fms::runPoweredFrame() {
     updateFlightSummary();
     activeFlightPlan.continueLayout(context);
     continueStoredPlanReads();
+    watchSpeedKnob();
     updateLnav();
     updatePerformance();
     updateVnav();
@@ -722,6 +726,15 @@ float Fms::fuelOnBoard() const {
 
 double Fms::utcTimeOfDay() const {
     return adc ? adc->zuluSeconds : 0.0;
+}
+
+void Fms::watchSpeedKnob() {
+    const FlightDirector* director = aircraft ? aircraft->flightDirector() : nullptr;
+    const float target = director && director->speedTargetSelected() ? director->iasTarget() : 0.0f;
+    if (target != speedKnobTarget) {
+        speedKnobTarget = target;
+        speedKnobTurnedAt = now;
+    }
 }
 
 void Fms::updateLnav() {
@@ -900,6 +913,7 @@ LnavInputs Fms::lnavInputs() const {
         inputs.heading = ahrs->unit(1).heading;
     }
     inputs.magneticVariation = context.magneticVariation(position.latitude, position.longitude);
+    inputs.trueAirspeed = context.presentTrueAirspeed();
     inputs.altitude = context.altitude();
     inputs.airborne = airborne;
     inputs.descentStarted = perfInit().descentStarted;
@@ -1304,7 +1318,10 @@ bool Fms::PlanContext::speedCommandJustBegun() const {
 }
 
 // A target the crew turned and then left behind, flying VNAV's speed or another, tells nothing
-// of the speed to come; one the speed flown holds or comes up to is the speed the crew flies.
+// of the speed to come; one the speed flown holds or comes up to is the speed the crew flies, and
+// so is one just turned faster, from the turn on: read only once the trend showed the speed
+// coming up, the hold a crew flew after EXIT HOLD was laid out 1.38 nm wider 5 s after the crew
+// turned the knob and read PROGRESS.
 double Fms::PlanContext::selectedSpeed() const {
     const FlightDirector* director = fms.aircraft ? fms.aircraft->flightDirector() : nullptr;
     if (!director || !fms.adc || !director->speedTargetSelected()) {
@@ -1314,7 +1331,9 @@ double Fms::PlanContext::selectedSpeed() const {
     const double flown = fms.adc->indicatedAirspeed;
     const bool held = std::fabs(flown - target) <= kSelectedSpeedBand;
     const bool comingUp = target > flown && fms.adc->airspeedTrend() > kSelectedSpeedGain;
-    return std::isfinite(target) && (held || comingUp) ? target : 0.0;
+    const bool justTurned =
+        target > flown && fms.now - fms.speedKnobTurnedAt < kSpeedKnobResponseMs;
+    return std::isfinite(target) && (held || comingUp || justTurned) ? target : 0.0;
 }
 
 double Fms::PlanContext::speedBeforeWithdrawnCommand() const {

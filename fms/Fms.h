@@ -539,6 +539,11 @@ private:
     // The indicated airspeed (kt) flown the last frame the predictions were not seen confirmed:
     // the crew's own speed before it took VNAV's command.
     double speedBeforeCommand = 0.0;
+    // The speed target (kt) the crew last turned on the guidance panel, 0 for none, and when (ms)
+    // it was turned.
+    float speedKnobTarget = 0.0f;
+    uint32_t speedKnobTurnedAt = 0;
+    void watchSpeedKnob();
     const Electric* electric = nullptr;
     const Gps* gps = nullptr;
     const Ahrs* ahrs = nullptr;

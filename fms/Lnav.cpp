@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 namespace tavi::lnav {
 
@@ -215,11 +216,16 @@ void Lnav::watchProgress(const FlightPlan& plan, const LnavInputs& inputs,
     }
     // On along the path only where the aircraft keeps near the nearest it has come to it: flown
     // away past the path's end, the miles along its last piece grew while the aircraft left the
-    // route for good.
-    if ((piece > p.piece ||
-         (piece == p.piece && state.segmentAlongTrack > p.along + kProgressNm)) &&
-        off <= p.nearestOffPath + kAlongBesidePathNm) {
+    // route for good. The frame that steps onto a piece measures the miles along the piece left:
+    // the new piece's mark is its own first measure. Held to the 14.8 nm of a long straight, the
+    // miles flown round the turn after it counted as none, and a turn away from the fix was told
+    // as a discontinuity two minutes in.
+    const bool besidePath = off <= p.nearestOffPath + kAlongBesidePathNm;
+    if (besidePath && piece > p.piece) {
         p.piece = piece;
+        p.along = -std::numeric_limits<double>::infinity();
+        advanced = true;
+    } else if (besidePath && piece == p.piece && state.segmentAlongTrack > p.along + kProgressNm) {
         p.along = state.segmentAlongTrack;
         advanced = true;
     }

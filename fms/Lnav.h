@@ -26,6 +26,8 @@ struct LnavInputs {
     // AHRS heading and magnetic variation, degrees.
     float heading = 0.0f;
     float magneticVariation = 0.0f;
+    // Air-data true airspeed (kt); none where zero.
+    double trueAirspeed = 0.0;
     // Air-data altitude, ft.
     float altitude = 0.0f;
     // The FMS airborne flag.

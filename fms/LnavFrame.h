@@ -27,6 +27,9 @@ inline constexpr double kNoFlyByChange = 150.0;
 // between straights, it left the leg up to 0.6 nm before a drawn turn.
 inline constexpr double kRollLeadSeconds = 3.5;
 
+// Degrees: a heading further off the track than this is no crab the wind gives.
+inline constexpr double kMostCrab = 30.0;
+
 // Nautical miles: arcs round centres closer than this are one circle.
 inline constexpr double kSameCircle = 0.01;
 
@@ -108,6 +111,17 @@ private:
     double pathScale() const;
     void setDeviation(double scale);
     void trackAlong(const Point& from, const Point& to, double& along);
+    // Degrees from the true heading to the track; none beyond kMostCrab.
+    double crabAngle() const;
+    // Degrees true round the circle abeam the aircraft; sets the cross-track error off it.
+    double trackRound(double centreLat, double centreLon, double radius, bool right);
+    // Short of the arc's start, rolling into it on its roll lead, the aircraft is steered back to
+    // the piece of `path` before `index` it is still on, passing over pieces of no length: its
+    // course and the distance off it. Measured on the arc's circle drawn back past its start, the
+    // path lay up to 7 degrees off the track flown, the turn's way: the track law held back the
+    // roll the arc's bank asked for.
+    void measureShortOfArc(const PathSegment& arc, const std::vector<PathSegment>& path,
+                           std::size_t index);
     void steerStraightPiece(FlightPlanLeg& active, const PathSegment& piece, bool lastPiece,
                             bool& stop);
     void steerChord(FlightPlanLeg& active, const PathSegment& piece);
@@ -115,8 +129,15 @@ private:
     uint32_t chordAbeam(const FlightPlanLeg& active, const PathSegment& piece) const;
     void steerWholeArc(FlightPlanLeg& active, const PathSegment& piece);
     bool anticipateTurn(const FlightPlanLeg& active);
+    // The piece of `path` after piece `k` the roll out of arc `k` is made for: past straights
+    // shorter together than a roll's lead, the arc after them, where the bank goes on changing
+    // without a pause. Taken for the straight, the roll out of a turn into the opposite one
+    // through a straight of a few feet began 3.5 s late, and in a 20-kt wind at 360 kt the
+    // aircraft ran 0.17 nm outside the second turn. Otherwise the next piece.
+    std::size_t bendAfter(const std::vector<PathSegment>& path, std::size_t k) const;
     // Nautical miles before the end of the piece flown where the roll onto the leg's next piece
-    // begins: none where the path goes on bending the same way.
+    // (the arc after its short straights) begins: none where the path goes on bending the same
+    // way.
     double rollLead(const FlightPlanLeg& active, const PathSegment& piece) const;
     // Within the roll lead of the end of the active leg's last piece, `piece`, `along` nm of its
     // `length` flown, the piece that begins the next leg is steered where the path bends otherwise

@@ -34,7 +34,8 @@ struct LnavState {
     double deviation = 0.0;
     // Degrees true: the path's track abeam the aircraft.
     double currentDesiredTrack = 0.0;
-    // Degrees per second, for an arc; positive for right turns.
+    // Degrees per second the heading turns at round an arc, the crab into the wind counted;
+    // positive for right turns.
     double turnRate = 0.0;
     // The path piece, chord or leg changed; the flight director clears it after reading.
     bool legAdvanced = false;

@@ -62,36 +62,105 @@ void LnavFrame::trackAlong(const Point& from, const Point& to, double& along) {
                              in.longitude, s.crossTrackError, along);
 }
 
-double LnavFrame::steerArcSegment(double centreLat, double centreLon, double radius, bool right) {
+double LnavFrame::trackRound(double centreLat, double centreLon, double radius, bool right) {
     const double bearing = GcNav::courseBetween(centreLat, centreLon, in.latitude, in.longitude);
     const double range = GcNav::distanceBetween(centreLat, centreLon, in.latitude, in.longitude);
-    s.desiredTrackTrue = normalize360(right ? bearing + 90.0 : bearing - 90.0);
+    s.crossTrackError = right ? radius - range : range - radius;
+    return normalize360(right ? bearing + 90.0 : bearing - 90.0);
+}
+
+double LnavFrame::steerArcSegment(double centreLat, double centreLon, double radius, bool right) {
+    s.desiredTrackTrue = trackRound(centreLat, centreLon, radius, right);
     s.desiredTrackMagnetic = normalize360(s.desiredTrackTrue - in.magneticVariation);
     s.currentDesiredTrack = s.desiredTrackTrue;
-    s.crossTrackError = right ? radius - range : range - radius;
     setDeviation(pathScale());
     const double radiusFt = radius * kFeetPerNm;
     if (radiusFt <= 0.0) {
         s.bankCommand = 0.0;
         return 0.0;
     }
+    // Round a circle fixed over the ground the track turns at the ground speed over the radius;
+    // the heading, the aircraft crabbed into the wind, turns faster where the wind is behind and
+    // slower where it is ahead, at the ground speed squared over the radius, the true airspeed and
+    // the crab's cosine. Banked for the ground speed alone and steered to the track's rate, in a
+    // 60-kt wind at 360 kt true the aircraft ran 0.2 nm outside a drawn turn.
     const double gs = in.groundSpeed;
-    const double bank = std::atan(gs * gs / (radiusFt * 11.23)) / kRoundedRadiansPerDegree;
+    const double crab = std::cos(crabAngle() * kRadiansPerDegree);
+    const double bank = std::atan(gs * gs / (radiusFt * 11.23 * crab)) / kRoundedRadiansPerDegree;
     s.bankCommand = right ? -bank : bank;
-    const double rate = 96.7 * gs / radiusFt;
+    const double trackRate = 96.7 * gs / radiusFt;
+    const double rate =
+        in.trueAirspeed > 0.0 ? trackRate * gs / (in.trueAirspeed * crab) : trackRate;
     return right ? rate : -rate;
 }
 
+double LnavFrame::crabAngle() const {
+    const double heading = normalize360(double{in.heading} + in.magneticVariation);
+    const double crab = angleBetween(heading, in.trueTrack);
+    return std::fabs(crab) <= kMostCrab ? crab : 0.0;
+}
+
+void LnavFrame::measureShortOfArc(const PathSegment& arc, const std::vector<PathSegment>& path,
+                                  std::size_t index) {
+    if (index == 0 || arc.alongTrack(in.latitude, in.longitude) >= 0.0) {
+        return;
+    }
+    std::size_t k = index - 1;
+    while (k > 0 && (path[k].length() < kSameCircle ||
+                     path[k].alongTrack(in.latitude, in.longitude) < 0.0)) {
+        --k;
+    }
+    const PathSegment& before = path[k];
+    if (before.turnDirection == kSegmentStraight) {
+        const Point start{before.startLatitude, before.startLongitude};
+        const Point end{before.endLatitude, before.endLongitude};
+        double along = 0.0;
+        trackAlong(start, end, along);
+        s.currentDesiredTrack =
+            GcNav::courseAtFractionBetween(start.latitude, start.longitude, end.latitude,
+                                           end.longitude, fractionOf(along, before.length()));
+    } else {
+        s.currentDesiredTrack = trackRound(before.centreLatitude, before.centreLongitude,
+                                           before.radius, before.turnDirection == kSegmentRightArc);
+    }
+    setDeviation(pathScale());
+}
+
+std::size_t LnavFrame::bendAfter(const std::vector<PathSegment>& path, std::size_t k) const {
+    if (path[k].turnDirection == kSegmentStraight) {
+        return k + 1;
+    }
+    const double singleLead = in.groundSpeed * kRollLeadSeconds / kSecondsPerHour;
+    double straight = 0.0;
+    std::size_t next = k + 1;
+    while (next + 1 < path.size() && path[next].turnDirection == kSegmentStraight) {
+        straight += path[next].length();
+        if (straight >= singleLead) {
+            return k + 1;
+        }
+        ++next;
+    }
+    const PathSegment& bend = path[next];
+    return bend.turnDirection != kSegmentStraight && curvatureChanges(path[k], bend) ? next : k + 1;
+}
+
 double LnavFrame::rollLead(const FlightPlanLeg& active, const PathSegment& piece) const {
+    const std::vector<PathSegment>& path = active.drawnPath();
+    const std::size_t k = active.segmentIndex;
     // The leg's fix is sequenced where its path ends, never a roll lead before.
-    if (active.segmentIndex + 1 >= active.drawnPath().size()) {
+    if (k + 1 >= path.size()) {
         return 0.0;
     }
-    const PathSegment& next = active.drawnPath()[active.segmentIndex + 1];
+    const std::size_t bend = bendAfter(path, k);
+    const PathSegment& next = path[bend];
     if (!curvatureChanges(piece, next)) {
         return 0.0;
     }
-    return in.groundSpeed * rollLeadSeconds(piece, next) / kSecondsPerHour;
+    double between = 0.0;
+    for (std::size_t straight = k + 1; straight < bend; ++straight) {
+        between += path[straight].length();
+    }
+    return in.groundSpeed * rollLeadSeconds(piece, next) / kSecondsPerHour - between;
 }
 
 const PathSegment* pieceAfter(const FlightPlan& plan, std::size_t index, std::size_t k) {
@@ -125,6 +194,7 @@ bool LnavFrame::rollIntoNextLeg(const PathSegment& piece, double along, double l
     s.turnRate = steerArcSegment(first->centreLatitude, first->centreLongitude, first->radius,
                                  first->turnDirection == kSegmentRightArc);
     s.arcSteering = true;
+    measureShortOfArc(*first, leg().drawnPath(), leg().drawnPath().size());
     return true;
 }
 
@@ -224,7 +294,7 @@ void LnavFrame::steerChord(FlightPlanLeg& active, const PathSegment& piece) {
         lead > 0.0 && piece.alongTrack(in.latitude, in.longitude) + lead >= piece.length();
     if (rollBegins) {
         active.setChord(pieceIndex, 6);
-        ++active.segmentIndex;
+        active.segmentIndex = static_cast<uint32_t>(bendAfter(active.drawnPath(), pieceIndex));
         s.legAdvanced = true;
     } else if (f >= 1.0) {
         active.setChord(pieceIndex, chord + 1);
@@ -238,6 +308,7 @@ void LnavFrame::steerChord(FlightPlanLeg& active, const PathSegment& piece) {
         s.turnRate = steerArcSegment(piece.centreLatitude, piece.centreLongitude, piece.radius,
                                      piece.turnDirection == kSegmentRightArc);
         s.arcSteering = true;
+        measureShortOfArc(piece, active.drawnPath(), pieceIndex);
         // The next leg's turn the other way, or its straight, is rolled onto before the fix as
         // within a leg: asked for where this leg's arc ends, the roll through wings level came
         // 6 s late and the aircraft ran 0.6 nm outside the next turn; out of a loop onto the
@@ -252,13 +323,17 @@ void LnavFrame::steerChord(FlightPlanLeg& active, const PathSegment& piece) {
 // whole sweep, and left abeam their end: left by chords, the turn back was left after two thirds
 // and the leg joined from 2 nm outside.
 void LnavFrame::steerWholeArc(FlightPlanLeg& active, const PathSegment& piece) {
-    const bool lastPiece = active.segmentIndex + 1 == active.drawnPath().size();
+    const std::size_t pieceIndex = active.segmentIndex;
+    const bool lastPiece = pieceIndex + 1 == active.drawnPath().size();
     s.turnRate = steerArcSegment(piece.centreLatitude, piece.centreLongitude, piece.radius,
                                  piece.turnDirection == kSegmentRightArc);
     s.arcSteering = true;
+    measureShortOfArc(piece, active.drawnPath(), pieceIndex);
     s.segmentAlongTrack = piece.alongTrack(in.latitude, in.longitude);
-    if (s.segmentAlongTrack + rollLead(active, piece) >= piece.length()) {
-        ++active.segmentIndex;
+    if (const double lead = rollLead(active, piece); s.segmentAlongTrack + lead >= piece.length()) {
+        active.segmentIndex = lead > 0.0
+                                  ? static_cast<uint32_t>(bendAfter(active.drawnPath(), pieceIndex))
+                                  : active.segmentIndex + 1;
         s.legAdvanced = true;
     }
     if (lastPiece) {

@@ -215,10 +215,14 @@ TEST_P(ActingCrewEnvelopeSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // flew before it took the command. The fix after PPOS deleted with the aircraft on the straight
 // after its turn onto the leg, the turn at PPOS going left where it went right: the S drawn into
 // it carried that turn on 65.5 degrees behind the aircraft, which was flown 1.0 nm off the path and
-// sequenced PPOS 3.80 nm from it; the leg is now aimed at PPOS as drawn (20262588).
+// sequenced PPOS 3.80 nm from it; the leg is now aimed at PPOS as drawn (20262588). DIRECT TO a
+// position off the route at 358-372 kt true in a 21-kt wind, its leg turning left then straight
+// into a 60-degree turn right through a straight of a few feet: the roll between them began at a
+// single turn's lead, the track law held it back, and the aircraft ran 0.17 nm outside the second
+// turn, 0.205 nm more than PROGRESS showed (allowance 0.20); 0.06 nm now (20262866).
 const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u, 20262252u, 20262072u, 20262064u,
                                            20262142u, 20262262u, 20262284u, 20262106u, 20262741u,
-                                           20262681u, 20262413u, 20262588u};
+                                           20262681u, 20262413u, 20262588u, 20262866u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewEnvelopeSweepFlightTest,
                          testing::ValuesIn(tableRows(kEnvelopeEveryRunSeeds)),

@@ -14,6 +14,7 @@
 #include "support/FlightScenario.h"
 #include "support/LegPathWriter.h"
 #include "support/LnavRoute.h"
+#include "support/ProgressToLine.h"
 #include "support/StandInPerformance.h"
 #include "support/TypedRoute.h"
 #include "support/VnavCrew.h"
@@ -652,6 +653,47 @@ TEST(FlightMonitorPiecesAbeam, MeasuresAlongAJoinAndOnFromWhereItEndsOnTheLegsPa
     EXPECT_NEAR(alongAsFlown(3.0, 2.1, 8.0), 5.0, 1e-3);
     EXPECT_NEAR(alongAsFlown(-0.5, 2.1, 8.0), 2.0, 1e-3) << "abeam the part cut off";
     EXPECT_NEAR(alongAsFlown(5.1, 4.0, 6.5), 7.0, 1e-3) << "the corner's piece out of reach";
+}
+
+// Two readings of the TO line of WPA 20 s apart, in LNAV on the equator, where a degree is 60 nm:
+// the aircraft flew 1.36 nm east, straight at the fix 11 nm on, and the second reading is taken
+// with what the crew's changes of the plan added to the miles to the fix in between.
+struct ToLineReadingsRow {
+    const char* name;
+    double second;
+    double addedByCrew;
+    bool frozen;
+};
+
+const ToLineReadingsRow kToLineReadingsRows[] = {
+    {"FollowsTheAircraft", 9.6, 0.0, false},
+    {"StandsWithNothingAdded", 11.0, 0.0, true},
+    // A hold laid out wider for the crew's speed, as the line stood at 11.0 nm.
+    {"StandsWhereALayoutAddedWhatWasFlown", 11.0, 1.31, false},
+    {"FollowsTheAircraftAndALayout", 10.9, 1.26, false},
+    {"JumpsByALayoutThenStands", 12.3, 1.31, true},
+};
+
+TEST(FlightMonitorToLine, TakesOutWhatTheCrewsChangesAddedAndHoldsTheRestToTheAircraft) {
+    for (const ToLineReadingsRow& row : kToLineReadingsRows) {
+        ToLineFreezeWatch watch;
+        const double moved = 1.36 / 60.0;
+        EXPECT_FALSE(watch.frozen({"WPA", 11.0, 11.0, 0.0, 0.0, true, true, 4.0}));
+        EXPECT_EQ(watch.frozen({"WPA", row.second, 11.0 - 1.36, 0.0, moved, true, true,
+                                4.0 + row.addedByCrew}),
+                  row.frozen)
+            << row.name;
+    }
+}
+
+// The same fix read after the crew's action has nothing to stand against, nor has a new fix.
+TEST(FlightMonitorToLine, LeavesAReadingAfterAnActionOrOfAnotherFixAlone) {
+    ToLineFreezeWatch watch;
+    EXPECT_FALSE(watch.frozen({"WPA", 11.0, 11.0, 0.0, 0.0, true, true, 0.0}));
+    watch.startAfresh();
+    EXPECT_FALSE(watch.frozen({"WPA", 11.0, 9.6, 0.0, 1.4 / 60.0, true, true, 0.0}));
+    EXPECT_FALSE(watch.frozen({"WPB", 11.0, 8.2, 0.0, 2.8 / 60.0, true, true, 0.0}));
+    EXPECT_TRUE(watch.frozen({"WPB", 11.0, 6.8, 0.0, 4.2 / 60.0, true, true, 0.0}));
 }
 
 // The same route flown by the autopilot in LNAV passes every check.

@@ -461,6 +461,16 @@ INSTANTIATE_TEST_SUITE_P(Crews, FasterCrewTest,
                              return std::string(info.param.name);
                          });
 
+// East to P, north to Q, east to R, then to S 60 nm south of Q, laid out at 269 kt.
+FlightPlan planTurningAtPAndQ(const FakeFlightPlanContext& context) {
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
+    FlightPlan plan =
+        planAt8000Through({p, q, fixFrom("R", q, 90.0, 30.0), fixFrom("S", q, 180.0, 60.0)});
+    plan.recalculate(context);
+    return plan;
+}
+
 // The predictions' new speeds and a stronger wind lay the legs ahead out again: the active leg's
 // drawn path and its turn out, which the next leg's path begins with, stay as drawn, and the turns
 // ahead are drawn for the new speed. A crew holding a speed of its own faster than every leg's
@@ -468,11 +478,7 @@ INSTANTIATE_TEST_SUITE_P(Crews, FasterCrewTest,
 TEST(FlightPlanRecalculationTest, LegsAheadLaidOutAgainLeaveTheActiveLegAsDrawn) {
     FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
     context.airspeed = 269.0;
-    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
-    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
-    FlightPlan plan =
-        planAt8000Through({p, q, fixFrom("R", q, 90.0, 30.0), fixFrom("S", q, 180.0, 60.0)});
-    plan.recalculate(context);
+    FlightPlan plan = planTurningAtPAndQ(context);
     ASSERT_TRUE(hasArc(plan.legs[0]) && hasArc(plan.legs[1]));
     const std::vector<PathSegment> active = plan.legs[0].drawnPath();
     const PathSegment turnOutPastFix = plan.legs[1].drawnPath().front();
@@ -496,6 +502,35 @@ TEST(FlightPlanRecalculationTest, LegsAheadLaidOutAgainLeaveTheActiveLegAsDrawn)
     EXPECT_FALSE(plan.lastChange().activePathRedrawn);
     EXPECT_EQ(plan.lastChange().activeLegOutflown, 0u);
     EXPECT_TRUE(samePieces(plan.legs[0].drawnPath(), active)) << "the active leg as drawn";
+}
+
+// LNAV steers the active leg's turn along its chords. The legs ahead laid out again for new speeds
+// leave the turn where it was, and LNAV goes on along the chord it had reached: started afresh at
+// every layout, LNAV stepped through the chords passed again, a frame without steering each. A
+// fix deleted after the turn moves it, and its chords start afresh.
+TEST(FlightPlanRecalculationTest, LayoutKeepsTheChordFlownOnTheTurnLeftInPlace) {
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    context.airspeed = 269.0;
+    FlightPlan plan = planTurningAtPAndQ(context);
+    FlightPlanLeg& active = plan.legs[0];
+    ASSERT_TRUE(hasArc(active));
+    const auto turn = static_cast<uint32_t>(active.drawnPath().size() - 1);
+    ASSERT_NE(active.drawnPath()[turn].turnDirection, kSegmentStraight);
+    active.segmentIndex = turn;
+    active.setChord(turn, 3);
+
+    context.windSpeed = 60.0;
+    context.command = 280.0;
+    ASSERT_TRUE(plan.followFlownSpeeds(context));
+    ASSERT_FALSE(plan.lastChange().activePathRedrawn);
+    EXPECT_EQ(active.segmentIndex, turn);
+    EXPECT_EQ(active.chordOf(turn), 3u) << "the chord reached on the turn left in place";
+
+    const PathSegment drawn = active.drawnPath()[turn];
+    ASSERT_TRUE(plan.deleteLeg(1, context));
+    const PathSegment& moved = active.drawnPath()[active.segmentIndex];
+    ASSERT_NE(moved.endLatitude, drawn.endLatitude) << "the turn drawn onto R";
+    EXPECT_EQ(active.chordOf(active.segmentIndex), 0u) << "the moved turn's chords afresh";
 }
 
 // Legs at 8,000 ft to P, 30 nm east of O, to Q on a course and distance from P, and 30 nm on to R

@@ -187,6 +187,35 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The leg to W2 drawn 15 nm west from W1, away from W2, then left round a 5-nm circle to the south
+// and back east, flown along at 200 kt: for the first 2.5 minutes round the circle the aircraft
+// goes on along the path, no nearer W2. The frame LNAV stepped onto the circle, at the roll's
+// lead, measured the miles along the straight it left; held to those 14.8 nm, the miles flown round
+// the circle counted as no progress and the crew was told DISCONTINUITY two minutes into the turn.
+TEST_F(LnavTest, TellsNothingRoundATurnAfterALongStraight) {
+    constexpr double kRadius = 5.0;
+    const double end = 1.0 - 15.0 / kNmPerDegree;
+    const double centre = -kRadius / kNmPerDegree;
+    PathSegment turn = arcPiece(0.0, end, 2.0 * centre, end, centre, end, kRadius, false);
+    turn.buildArc(true);
+    LegPathWriter::draw(plan.legs[1], {straightPiece(0.0, 1.0, 0.0, end), turn});
+    plan.activeLeg = 1;
+    inputs.trueTrack = 270.0f;
+    constexpr double kNmPerSecond = 200.0 / 3600.0;
+    const double straightSeconds = 15.0 / kNmPerSecond;
+    for (double t = 0.0; t <= straightSeconds + 150.0; t += 1.0) {
+        context.timeMs = static_cast<uint32_t>(t * 1000.0);
+        if (t <= straightSeconds) {
+            fly(0.0, 1.0 - kNmPerSecond * t / kNmPerDegree);
+        } else {
+            const double angle = kNmPerSecond * (t - straightSeconds) / kRadius;
+            fly(centre - centre * std::cos(angle), end + centre * std::sin(angle));
+        }
+    }
+    ASSERT_EQ(plan.legs[1].segmentIndex, 1u);
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front().first;
+}
+
 // Left of an eastbound leg is north: negative cross-track, positive deviation.
 struct OffsetCase {
     double latitudeOffset;

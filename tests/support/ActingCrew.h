@@ -388,9 +388,7 @@ protected:
         followed.clear();
         readingsStartAfresh();
     }
-    // An edit may lengthen the path to the fix by what is flown up to the next reading: a
-    // reading from before it tells nothing of PROGRESS standing still.
-    void readingsStartAfresh() { last.ident.clear(); }
+    void readingsStartAfresh() { toLine.startAfresh(); }
     // The miles flown are counted from here.
     void restartCount() {
         lastLatitude = latitude();
@@ -458,23 +456,12 @@ protected:
         if (*line.distance < 0.0 || (line.minutes && *line.minutes < 0)) {
             ++figure.negative;
         }
-        // Standing still while the aircraft flies along its path, or while the straight line
-        // to the fix grows or shrinks; flown square to that line beside the path it may stand.
         const bool lnav = flight.fd().lateralMode() == FdLateralMode::Lnav;
-        const double moved =
-            GcNav::distanceBetween(last.latitude, last.longitude, latitude(), longitude());
-        const double straight = straightToActiveFix();
-        const bool changed = std::fabs(straight - last.straight) > 0.5 || (lnav && moved >= 1.0);
-        // NAV selected since the last reading adds the way back to the path LNAV draws from the
-        // aircraft: pressed 0.65 nm beside a turn, it drew a join that put back the 0.6 nm flown
-        // since a reading in HDG along the turn, and the line read 2.0 nm twice, both right.
         const bool navSelected = lnav || flight.fd().armedLateralMode() == FdLateralMode::Lnav;
-        const bool navNewlySelected = navSelected && !last.navSelected;
-        if (line.ident == last.ident && changed && !navNewlySelected &&
-            std::fabs(*line.distance - last.distance) < 0.05) {
+        if (toLine.frozen({line.ident, *line.distance, straightToActiveFix(), latitude(),
+                           longitude(), lnav, navSelected, flight.monitor.toFixAddedByCrew()})) {
             ++figure.frozen;
         }
-        last = {line.ident, *line.distance, straight, latitude(), longitude(), navSelected};
         if (lnav) {
             holdToDrawnPath(line, figure);
         }
@@ -567,14 +554,6 @@ private:
         double flown = 0.0;
         std::size_t action = 0;
         std::string text;
-    };
-    struct LastReading {
-        std::string ident;
-        double distance = 0.0;
-        double straight = 0.0;
-        double latitude = 0.0;
-        double longitude = 0.0;
-        bool navSelected = false;
     };
 
 protected:
@@ -1248,7 +1227,7 @@ private:
     double lastLatitude = 0.0;
     double lastLongitude = 0.0;
     std::vector<Followed> followed;
-    LastReading last;
+    ToLineFreezeWatch toLine;
 };
 
 } // namespace tavi::test

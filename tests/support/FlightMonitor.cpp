@@ -411,6 +411,7 @@ void FlightMonitor::observe() {
         state.latitude, state.longitude);
     watchLegProgress(plan, lnav);
     watchProgress();
+    watchToFixAdded(plan);
     watchVnav();
     watchVerticalModes();
     watchSpeedEnvelope();
@@ -752,6 +753,30 @@ void FlightMonitor::watchProgress() {
             }
         }
     }
+}
+
+// A change that may draw the active leg anew counts for the crew unless it sequenced a fix (the
+// hold's fix too, whose leg stays active round the hold), drew the leg anew for a speed flown or
+// loaded a flight; a layout of the legs ahead that follows it in the same frame leaves it the
+// crew's, as the hold laid out for the speed selected is followed by the predictions' layout.
+void FlightMonitor::watchToFixAdded(const FlightPlan& plan) {
+    if (plan.activeLeg >= plan.legs.size()) {
+        toFixSeen.reset();
+        return;
+    }
+    const PlanChange& change = plan.lastChange();
+    const ToFixSeen now{plan.activeLeg, plan.legs[plan.activeLeg].wpt.ident,
+                        module.aircraft().fms()->routePosition().toActiveFix,
+                        change.countAtActiveLegRedrawable, change.activeLegOutflown};
+    const bool crewReason = change.reason != PlanChangeReason::Sequencing &&
+                            change.reason != PlanChangeReason::SpeedOutflown &&
+                            change.reason != PlanChangeReason::FlightLoaded;
+    if (toFixSeen && toFixSeen->leg == now.leg && toFixSeen->ident == now.ident &&
+        toFixSeen->redrawable != now.redrawable && toFixSeen->outflown == now.outflown &&
+        crewReason) {
+        addedByCrew += now.miles - toFixSeen->miles;
+    }
+    toFixSeen = now;
 }
 
 void FlightMonitor::watchVnav() {

@@ -108,6 +108,11 @@ public:
     double worstSequencingExcess() const { return worstSequencing; }
     // Fixes sequenced under LNAV.
     int fixesSequenced() const { return sequenced; }
+    // Nautical miles the crew's changes of the plan added to the miles to the active fix PROGRESS
+    // measures, over the flight: in each frame in which the plan changed for a crew action (a
+    // hold laid out wider for the speed selected, an edit ahead) and kept its active leg, the
+    // measure then less the measure the frame before.
+    double toFixAddedByCrew() const { return addedByCrew; }
     // One line of the flight's figures.
     std::string summary() const;
 
@@ -157,6 +162,7 @@ private:
     void watchPath(const FlightPlan& plan);
     void watchSequencing(const FlightPlan& plan, std::size_t from, std::size_t to, bool lnav);
     void watchProgress();
+    void watchToFixAdded(const FlightPlan& plan);
     void watchLegProgress(const FlightPlan& plan, bool lnav);
     void watchVnav();
     void watchVerticalModes();
@@ -208,6 +214,19 @@ private:
         double since = 0.0;
     };
     std::optional<LegProgress> legProgress;
+
+    // The miles to the active fix PROGRESS measured last frame, on which leg, and the plan's
+    // counts then of its changes that may draw the active leg anew and of those for a speed
+    // flown.
+    struct ToFixSeen {
+        std::size_t leg = 0;
+        std::string ident;
+        double miles = 0.0;
+        uint64_t redrawable = 0;
+        uint64_t outflown = 0;
+    };
+    std::optional<ToFixSeen> toFixSeen;
+    double addedByCrew = 0.0;
 
     // VNAV's pointer and path.
     bool pointerBefore = false;

@@ -416,9 +416,7 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context, bool descen
         recalculate(context);
         return;
     }
-    if (crossedAbovePlan) {
-        drawTurnOutForAltitudeFlown(context);
-    }
+    drawTurnOutAsFlown(context, crossedAbovePlan);
     // The crossing just recorded moves the path between the constraints: it is predicted again
     // before VNAV flies it, or the path would jump a minute later.
     recalculated = true;

@@ -237,7 +237,7 @@ public:
     // A change under way leaves the active leg's drawn path as it is: the legs ahead are laid
     // out on from its end.
     bool activePathKept() const { return changeUnderWay && !redrawsActiveLeg(*changeUnderWay); }
-    // The active leg's turn out is being drawn again alone (drawTurnOutForAltitudeFlown): every
+    // The active leg's turn out is being drawn again alone (drawTurnOutAsFlown): every
     // other leg keeps the turns it was drawn with.
     bool activeTurnOutAlone() const { return turnOutAlone; }
     // The last leg a change under way leaves as drawn where it keeps the active leg's path: the
@@ -500,10 +500,15 @@ private:
     void turnOnFromAircraft(const FlightPlanLeg& drawn, const FlightPlanContext& context);
     static std::optional<std::size_t> pieceFromAircraft(const FlightPlanLeg& leg);
     // The leg a sequencing makes active, laid out as a leg ahead for VNAV's speed at the altitudes
-    // planned at its ends, has its turn out drawn again for VNAV's speed on it from the altitude
-    // the aircraft is at, where that is faster, while the turn lies ahead of the aircraft by more
-    // than its roll-in, the part flown stays as drawn and so do the turns past the next fix.
-    void drawTurnOutForAltitudeFlown(const FlightPlanContext& context);
+    // planned at its ends, has its turn out drawn again for the speed it is flown at, where that
+    // is faster: VNAV's on it from the altitude the aircraft is at, where the fix just passed was
+    // crossed well above the planned descent, and the speed the crew holds of its own above VNAV's
+    // command. Only while the turn lies ahead of the aircraft by more than its roll-in and the part
+    // flown stays as drawn; for VNAV's speed, while the turns past the next fix stay too.
+    void drawTurnOutAsFlown(const FlightPlanContext& context, bool crossedAbovePlan);
+    // The speed (kt true) the crew holds of its own above VNAV's command, or comes up to in 10 s;
+    // 0 where it holds none.
+    static double crewOwnSpeed(const FlightPlanContext& context);
     // The active leg's pieces before the one LNAV flies lie as drawn (`drawn`, the path before),
     // and the one it flies starts where it did on the same line or circle.
     bool piecesFlownKept(const std::vector<PathSegment>& drawn) const;

@@ -701,6 +701,12 @@ double FlightPlan::legAheadSpeed(const FlightPlanLeg& leg, double scheduled, dou
     return keptFaster ? leg.speed : scheduled;
 }
 
+double FlightPlan::crewOwnSpeed(const FlightPlanContext& context) {
+    const double flown = context.presentTrueAirspeed();
+    return crewTakesOwnSpeed(flown, context) ? flown + std::max(context.presentSpeedTrend(), 0.0)
+                                             : 0.0;
+}
+
 bool FlightPlan::crewTakesOwnSpeed(double flown, const FlightPlanContext& context) {
     const double command = context.presentSpeedCommand();
     return command > 0.0 && context.thrustAboveIdle() &&
@@ -926,35 +932,45 @@ void FlightPlan::turnOnFromAircraft(const FlightPlanLeg& drawn, const FlightPlan
 // FL250 on VNAV's 240 kt, above the descent planned to the fix, flew the turn there, drawn for 270
 // kt true, at 331 and 0.45 nm outside, PROGRESS 0.22 nm short. The sequencing draws the turn for
 // VNAV's speed on the leg from the altitude the aircraft is at, as a crew's change draws the
-// active leg, and keeps it so until the next. The speed flown is left out: a descent flown on the
-// path slows to VNAV's speed at the fix, and drawn for the faster speed flown at the sequencing,
-// its turns cut the route 12 s short of the time predicted to the fix at the top of descent. Only
-// a crew that crossed the fix just passed well above the descent planned there is drawn for:
+// active leg, and keeps it so until the next. The speed flown is left out unless the crew holds it
+// of its own: a descent flown on the path slows to VNAV's speed at the fix, and drawn for the
+// faster speed flown at the sequencing, its turns cut the route 12 s short of the time predicted to
+// the fix at the top of descent. For VNAV's speed, only a crew that crossed the fix just passed
+// well above the descent planned there is drawn for:
 // crossing it as planned, at the cruise's level before the top of descent, the leg ahead had been
 // laid out for VNAV's speed at the descent's top and the turn drawn again for the cruise's speed
 // grew the route after the top of descent was predicted. Where the new turn would move the turn
 // the aircraft is in, begin at the aircraft or change any turn past the next fix, the leg stays as
 // drawn: too close to the turn at the next fix for both leads, a turn drawn 12 kt faster looped
 // the next two legs, 14.3 and 26.0 nm long, to 52.3 and 55.5, and the top of descent moved 39 nm
-// on.
-void FlightPlan::drawTurnOutForAltitudeFlown(const FlightPlanContext& context) {
+// on. A crew holding a speed of its own above VNAV's command, with thrust, flies the leg at it, as
+// the legs ahead are laid out for it (legAheadSpeed): a leg laid out for VNAV's 299 kt true
+// right after PERFORMANCE INIT, while the crew still settled on its own 307 kt indicated, became
+// active before the next prediction laid it out again and its turn of 165 degrees, drawn 3.7 nm in
+// radius, was flown at 380 kt true and 2.16 nm outside.
+void FlightPlan::drawTurnOutAsFlown(const FlightPlanContext& context, bool crossedAbovePlan) {
     if (!context.airborne() || activeLeg + 1 >= legs.size()) {
         return;
     }
     const FlightPlanLeg& leg = legs[activeLeg];
-    const double scheduled = scheduledSpeed(activeLeg, context);
+    const double scheduled = crossedAbovePlan ? scheduledSpeed(activeLeg, context) : 0.0;
+    const double own = crewOwnSpeed(context);
+    const double speed = std::max(scheduled, own);
     if (!leg.isPlainFixLeg() || leg.drawnPath().empty() || leg.speed <= 0.0 ||
-        scheduled <= leg.speed + kSpeedChangeForNewPath) {
+        speed <= leg.speed + kSpeedChangeForNewPath) {
         return;
     }
     const std::vector<FlightPlanLeg> drawn = legs;
     const std::vector<double> measured = startDistances;
     const std::optional<LegPathBuilder::Progress> waiting = layoutUnderWay;
-    legs[activeLeg].speed = scheduled;
+    legs[activeLeg].speed = speed;
     turnOutAlone = true;
     layOutPaths(context);
     turnOutAlone = false;
-    if (piecesFlownKept(drawn[activeLeg].drawnPath()) && turnsAheadKept(drawn) &&
+    // The legs ahead, laid out for VNAV's speed, are laid out again for the crew's own by the
+    // prediction the sequencing brings: their turns move either way.
+    const bool aheadKept = own > scheduled || turnsAheadKept(drawn);
+    if (piecesFlownKept(drawn[activeLeg].drawnPath()) && aheadKept &&
         !turnOutBegunAtAircraft(context)) {
         return;
     }

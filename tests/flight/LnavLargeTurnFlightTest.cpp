@@ -298,13 +298,16 @@ INSTANTIATE_TEST_SUITE_P(Sweep, LnavLargeTurnSweepFlightTest,
 // last typed fix 4.4 nm from ZZAE, reached in the seconds flown on its leg, where the plan ends
 // with VNAV's pointer pegged above the path (draw 90, with PERF INIT); a reversal at 400 kt over
 // the ground onto a 3-nm leg, the turn carried on to its end 9.3 nm past that leg's fix and the
-// turn onto the leg after that begun there, 12.2 nm from its fix (draw 161); and a crew holding
-// 320 kt against VNAV's 240 whose turn, at the minute's prediction before VNAV's command had
-// stood its minute, was drawn again for 240 and passed 1.28 nm from the aircraft (draw 174).
+// turn onto the leg after that begun there, 12.2 nm from its fix (draw 161); a crew settling on
+// its own 284 kt right after PERF INIT, whose next leg, laid out for VNAV's 240 and made active
+// before the next prediction laid it out again, had its turn out flown 1.05 nm outside (draw
+// 129); and a crew holding 320 kt against VNAV's 240 whose turn, at the minute's prediction
+// before VNAV's command had stood its minute, was drawn again for 240 and passed 1.28 nm from the
+// aircraft (draw 174).
 std::vector<LargeTurnRow> lateTurnRows() {
     const std::vector<LargeTurnRow> draws = drawnRows(175);
-    return {draws[3],  draws[9],  draws[10], draws[14],  draws[36],
-            draws[62], draws[73], draws[90], draws[161], draws[174]};
+    return {draws[3],  draws[9],  draws[10],  draws[14],  draws[36], draws[62],
+            draws[73], draws[90], draws[129], draws[161], draws[174]};
 }
 
 INSTANTIATE_TEST_SUITE_P(LateTurns, LnavLargeTurnFlightTest,

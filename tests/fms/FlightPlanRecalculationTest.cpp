@@ -926,7 +926,11 @@ TEST(FlightPlanRecalculationTest, TheTurnInFromTheLegBeforeLeavesTheActiveLegAsD
 // again for a crew faster still leave it so; where the wider turn would begin behind the aircraft,
 // or the aircraft crosses P where the plan has it, the leg stays as drawn. Crossed at the cruise's
 // level as planned, with VNAV's cruise speed faster there than the descent's the leg was laid out
-// for, the turn at Q drawn again grew the route after the top of descent.
+// for, the turn at Q drawn again grew the route after the top of descent. A crew holding a speed
+// of its own above VNAV's command flies the leg at it, as the legs ahead are laid out for it: the
+// leg laid out for VNAV's speed before the crew settled on its own became active before the next
+// prediction, and its turn at Q, drawn for 81 kt less, was flown 2.16 nm outside. A crew slowing
+// towards VNAV's speed, or level on it, leaves the leg as drawn.
 struct SequencedTurnOutCase {
     const char* name;
     // The aircraft's altitude (ft), flown on VNAV's 240 kt, and where it is as P is sequenced: nm
@@ -938,12 +942,16 @@ struct SequencedTurnOutCase {
     uint32_t phaseAtP;
     // VNAV's command (kt) on the leg to Q as P is sequenced.
     double commandOnTheLeg;
-    bool drawnForAltitudeFlown;
+    // As P is sequenced, the speed the crew holds (kt indicated) over VNAV's 240 it was laid out
+    // at, and the PFD's trend (kt in 10 s).
+    double overCommand;
+    double trend;
+    bool drawnAnew;
 };
 
 class SequencedTurnOutTest : public testing::TestWithParam<SequencedTurnOutCase> {};
 
-TEST_P(SequencedTurnOutTest, TurnAtTheNewActiveFixIsDrawnForTheAltitudeFlown) {
+TEST_P(SequencedTurnOutTest, TurnAtTheNewActiveFixIsDrawnForTheAltitudeAndSpeedFlown) {
     const SequencedTurnOutCase& c = GetParam();
     FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
     context.altitudeFt = c.altitude;
@@ -970,16 +978,19 @@ TEST_P(SequencedTurnOutTest, TurnAtTheNewActiveFixIsDrawnForTheAltitudeFlown) {
         context.longitude = split.endLongitude;
     }
     context.command = c.commandOnTheLeg;
+    context.airspeed = trueAirspeedFromCas(240.0 + c.overCommand, c.altitude, 0.0);
+    context.trend = c.trend;
 
     plan.sequenceActiveLeg(context);
     const FlightPlanLeg& active = plan.legs[1];
     ASSERT_EQ(plan.activeLeg, 1u);
     EXPECT_EQ(plan.lastChange().reason, PlanChangeReason::Sequencing);
-    const double layoutSpeed = c.drawnForAltitudeFlown ? context.airspeed : planned;
+    const double layoutSpeed = c.drawnAnew ? context.airspeed : planned;
     for (const bool legsAhead : {false, true}) {
         SCOPED_TRACE(legsAhead ? "the legs ahead laid out again" : "sequenced");
         if (legsAhead) {
             context.airspeed += 20.0;
+            context.trend = 0.0;
             ASSERT_TRUE(plan.followFlownSpeeds(context));
             EXPECT_FALSE(plan.lastChange().activePathRedrawn);
         }
@@ -987,7 +998,7 @@ TEST_P(SequencedTurnOutTest, TurnAtTheNewActiveFixIsDrawnForTheAltitudeFlown) {
         EXPECT_NEAR(active.drawnPath().back().radius, layoutSpeed / 200.0, 0.01) << "the turn at Q";
         EXPECT_TRUE(samePieces({active.drawnPath().front()}, {drawn.front()}))
             << "the turn in over P as drawn";
-        if (!c.drawnForAltitudeFlown) {
+        if (!c.drawnAnew) {
             EXPECT_TRUE(samePieces(active.drawnPath(), drawn));
         }
     }
@@ -996,13 +1007,19 @@ TEST_P(SequencedTurnOutTest, TurnAtTheNewActiveFixIsDrawnForTheAltitudeFlown) {
 INSTANTIATE_TEST_SUITE_P(
     Crews, SequencedTurnOutTest,
     testing::Values(SequencedTurnOutCase{"LevelAboveThePlannedDescent", 25000.0f, 0.0, 8000,
-                                         kPhaseDescent, 240.0, true},
+                                         kPhaseDescent, 240.0, 0.0, 0.0, true},
                     SequencedTurnOutCase{"SequencedPastTheWiderTurnsStart", 25000.0f, 1.5, 8000,
-                                         kPhaseDescent, 240.0, false},
+                                         kPhaseDescent, 240.0, 0.0, 0.0, false},
                     SequencedTurnOutCase{"OnThePlannedDescent", 8000.0f, 0.0, 8000, kPhaseDescent,
-                                         240.0, false},
+                                         240.0, 0.0, 0.0, false},
                     SequencedTurnOutCase{"InTheCruiseAsPlanned", 25000.0f, 0.0, 25000, kPhaseNone,
-                                         260.0, false}),
+                                         260.0, 0.0, 0.0, false},
+                    SequencedTurnOutCase{"CrewOnItsOwnSpeedAsPlanned", 8000.0f, 0.0, 8000,
+                                         kPhaseNone, 240.0, 67.0, 0.0, true},
+                    SequencedTurnOutCase{"CrewSlowingToTheCommand", 8000.0f, 0.0, 8000, kPhaseNone,
+                                         240.0, 67.0, -6.0, false},
+                    SequencedTurnOutCase{"CrewOnItsOwnSpeedPastTheWiderTurnsStart", 8000.0f, 1.5,
+                                         8000, kPhaseNone, 240.0, 67.0, 0.0, false}),
     [](const testing::TestParamInfo<SequencedTurnOutCase>& info) {
         return std::string(info.param.name);
     });

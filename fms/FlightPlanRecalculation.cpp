@@ -1083,7 +1083,7 @@ struct HoldStretchFlown {
     // The racetrack's phase (HoldingPattern::holdPhase) flown, also along a rejoin from it; none
     // along the entry from the fix.
     std::optional<uint32_t> phase;
-    // On the outbound leg, the line flown, and whether the aircraft is off it.
+    // On the outbound leg, the line flown; whether the aircraft is off the leg it flies.
     PathSegment line;
     bool offLine = false;
     // Along the entry from the fix, its stretches flown.
@@ -1092,16 +1092,19 @@ struct HoldStretchFlown {
     uint32_t turnDirection = kSegmentStraight;
 };
 
-// None where the hold is not yet entered or the aircraft flies the inbound leg, whose line
-// through the fix every layout shares.
-std::optional<HoldStretchFlown> holdStretchFlown(const FlightPlanLeg& leg, double arrivalCourse) {
+// None where the hold is not yet entered or the aircraft flies on along the inbound leg, whose
+// line through the fix every layout shares; off the line, the aircraft rejoins it as the other
+// pieces.
+std::optional<HoldStretchFlown> holdStretchFlown(const FlightPlanLeg& leg, double arrivalCourse,
+                                                 bool offLine = false) {
     const HoldingPattern& hold = leg.holding;
     HoldStretchFlown flown;
+    flown.offLine = offLine;
     if (hold.entered == 0) {
         return std::nullopt;
     }
     if (hold.holdInPattern != 0) {
-        if (hold.holdPhase == HoldingPattern::kPhaseInbound) {
+        if (hold.holdPhase == HoldingPattern::kPhaseInbound && !offLine) {
             return std::nullopt;
         }
         flown.phase = hold.holdPhase;
@@ -1141,6 +1144,7 @@ std::optional<HoldRejoin> holdRejoinFrom(const HoldingPattern& hold, const HoldS
     case HoldingPattern::kPhaseFixTurn:
         return holdRejoinPath(hold, false, aircraft);
     default:
+        // From the far turn, or from beside the inbound leg, on round onto the turn at the fix.
         return holdRejoinPath(hold, true, aircraft);
     }
 }
@@ -1215,17 +1219,19 @@ void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
 }
 
 // From the outbound leg the path back goes round from the aircraft onto the far turn, as from the
-// turn at the fix: on along the leg's line, which the aircraft is not on, it began beside it.
+// turn at the fix: on along the leg's line, which the aircraft is not on, it began beside it. From
+// beside the inbound leg it goes round onto the turn at the fix, as from the far turn: captured
+// 4.33 nm off the inbound leg on a track converging by 135 degrees, the leg's own law turned the
+// aircraft round undrawn, the fix as far away all the while, and PROGRESS's TO line stood still.
 void FlightPlan::rejoinHoldFromAircraft(const FlightPlanContext& context) {
     if (locked || !context.airborne() || activeLeg >= legs.size() || !legs[activeLeg].isHoldLeg()) {
         return;
     }
-    std::optional<HoldStretchFlown> flown =
-        holdStretchFlown(legs[activeLeg], holdArrivalCourse(activeLeg));
+    const std::optional<HoldStretchFlown> flown =
+        holdStretchFlown(legs[activeLeg], holdArrivalCourse(activeLeg), true);
     if (!flown) {
         return;
     }
-    flown->offLine = true;
     const ChangeScope scope(*this, PlanChangeReason::JoinedAtAircraft);
     rejoinHold(legs[activeLeg], *flown, holdArrivalCourse(activeLeg), context);
 }

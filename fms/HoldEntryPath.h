@@ -35,9 +35,10 @@ struct HoldRejoin {
 };
 
 // The path back onto the racetrack while the aircraft flies one of its turns, the far turn or
-// the one at the fix: from the aircraft on its track round at the hold's radius, then straight
-// to where it meets the racetrack's next turn. From the far turn, where that takes a loop, round
-// onto the inbound course short of the inbound leg. None where no such path exists.
+// the one at the fix, or beside its inbound leg, as from the far turn: from the aircraft on its
+// track round at the hold's radius, then straight to where it meets the racetrack's next turn.
+// From the far turn, where that takes a loop, round onto the inbound course short of the inbound
+// leg. None where no such path exists.
 std::optional<HoldRejoin> holdRejoinPath(const HoldingPattern& hold, bool fromFarTurn,
                                          const HoldAircraft& aircraft);
 

@@ -165,9 +165,13 @@ TEST_P(ActingCrewNavArmedSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // leg before *LL07's 77-degree turn: NAV engaged 1.07 nm off, where no join reached the leg's
 // straight before that turn, and LNAV laid the leg out from the aircraft; the TO line, counting the
 // straight line to the fix for the missing join, read 5.5 nm before and after with 0.6 nm flown
-// (20262237).
+// (20262237). HDG far off with NAV armed on the outbound leg of a hold at the present position
+// left by EXIT HOLD: NAV captured the hold's inbound leg 4.33 nm off, 14.7 nm from the fix on a
+// track converging by 135 degrees, and the leg's own law turned the aircraft round undrawn while
+// the TO line, the straight line to the fix, stood at 15.4 nm; the way round onto the turn at the
+// fix is now drawn from the aircraft (20262344).
 const unsigned kNavArmedEveryRunSeeds[] = {20262008u, 20262006u, 20262009u, 20262057u,
-                                           20262208u, 20262203u, 20262237u};
+                                           20262208u, 20262203u, 20262237u, 20262344u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewNavArmedSweepFlightTest,
                          testing::ValuesIn(tableRows(kNavArmedEveryRunSeeds)),

@@ -788,7 +788,7 @@ TEST_F(LnavHoldTest, TheEntryIsFlownPieceByPieceAlongItsDrawnPath) {
 }
 
 // NAV engaged in the hold far off the course of the piece the aircraft flies, 0.2 nm outside one
-// of its turns or beside its outbound leg: the way back onto the racetrack is drawn from the
+// of its turns or beside one of its legs: the way back onto the racetrack is drawn from the
 // aircraft, a change the crew's NAV made, and flown as drawn. Within the law's intercept the
 // racetrack is flown on as it is.
 TEST_F(LnavHoldTest, NavEngagedFarOffThePieceFlownRejoinsTheHoldFromTheAircraft) {
@@ -806,7 +806,10 @@ TEST_F(LnavHoldTest, NavEngagedFarOffThePieceFlownRejoinsTheHoldFromTheAircraft)
         {"far turn, 50 degrees outward", HoldingPattern::kPhaseFarTurn, 50.0, true},
         {"turn at the fix, 50 degrees outward", HoldingPattern::kPhaseFixTurn, 50.0, true},
         {"outbound leg, 60 degrees outward", HoldingPattern::kPhaseOutbound, 60.0, true},
+        {"inbound leg, 60 degrees outward", HoldingPattern::kPhaseInbound, 60.0, true},
+        {"inbound leg, 135 degrees outward", HoldingPattern::kPhaseInbound, 135.0, true},
         {"far turn, 5 degrees outward", HoldingPattern::kPhaseFarTurn, 5.0, false},
+        {"inbound leg, 20 degrees outward", HoldingPattern::kPhaseInbound, 20.0, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -832,15 +835,18 @@ TEST_F(LnavHoldTest, NavEngagedFarOffThePieceFlownRejoinsTheHoldFromTheAircraft)
             GcNav(turn->centreLatitude, turn->centreLongitude)
                 .destination(radial, turn->radius + 0.2, latitude, longitude);
             course = radial + 90.0;
-        } else if (row.phase == HoldingPattern::kPhaseOutbound) {
-            const int start = HoldingPattern::kOutboundStart;
-            const int end = HoldingPattern::kOutboundEnd;
+        } else if (row.phase == HoldingPattern::kPhaseOutbound ||
+                   row.phase == HoldingPattern::kPhaseInbound) {
+            const bool inbound = row.phase == HoldingPattern::kPhaseInbound;
+            const int start =
+                inbound ? HoldingPattern::kInboundStart : HoldingPattern::kOutboundStart;
+            const int end = inbound ? HoldingPattern::kFix : HoldingPattern::kOutboundEnd;
             course = GcNav::courseBetween(hold.cornerLatitudes[start], hold.cornerLongitudes[start],
                                           hold.cornerLatitudes[end], hold.cornerLongitudes[end]);
             GcNav(hold.cornerLatitudes[start], hold.cornerLongitudes[start])
                 .intermediatePoint(hold.cornerLatitudes[end], hold.cornerLongitudes[end], 0.5,
                                    latitude, longitude);
-            // Right turns: the racetrack lies right of the outbound leg.
+            // Right turns: the racetrack lies right of either leg.
             GcNav(latitude, longitude).destination(course - 90.0, 0.2, latitude, longitude);
         } else {
             const test::HoldTurnPlace place = test::roundHoldTurn(hold, row.phase, 0.5, 0.2);

@@ -7,6 +7,7 @@
 #include "fms/HoldEntryPath.h"
 #include "fms/JoinTurnPath.h"
 #include "fms/LegPathBuilder.h"
+#include "fms/LegPathLayout.h"
 #include "fms/TurnLead.h"
 #include "navdata/GcNav.h"
 #include "navdata/Nav.h"
@@ -137,6 +138,16 @@ double flownPieceMoved(const PathSegment& now, const PathSegment& before) {
     const bool longStraight = before.turnDirection == kSegmentStraight &&
                               std::min(before.length(), now.length()) >= kPieceOfNoLengthNm;
     return longStraight ? straightMoved(now, before) : endsMoved(now, before);
+}
+
+// The turn LNAV flies, laid out again, starts where it did and goes on round the same circle at
+// least as far: the part flown lies as drawn. A wider turn out, begun sooner on a short leg, moves
+// the end of the turn in on round its circle to where the two meet.
+bool turnGoesOn(const PathSegment& now, const PathSegment& before) {
+    return before.turnDirection != kSegmentStraight &&
+           sameSpot(now.startLatitude, now.startLongitude, before.startLatitude,
+                    before.startLongitude) &&
+           sameCircle(now, before) && std::fabs(now.sweep) >= std::fabs(before.sweep);
 }
 
 bool isMarkerCounted(const FlightPlanLeg& leg) {
@@ -1013,10 +1024,8 @@ bool FlightPlan::piecesFlownKept(const std::vector<PathSegment>& drawn) const {
             return false;
         }
     }
-    if (flownPieceMoved(path[flying], drawn[flying]) >= kPieceOfNoLengthNm) {
-        return false;
-    }
-    return true;
+    return flownPieceMoved(path[flying], drawn[flying]) < kPieceOfNoLengthNm ||
+           turnGoesOn(path[flying], drawn[flying]);
 }
 
 // The piece of the leg's path that begins where its turn out was drawn again from the aircraft,

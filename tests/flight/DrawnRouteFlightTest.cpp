@@ -195,5 +195,11 @@ INSTANTIATE_TEST_SUITE_P(LegsAheadOfAHeldSpeed, DrawnRouteFlight, testing::Value
 // nm from its fix (allowance 0.82) before.
 INSTANTIATE_TEST_SUITE_P(STurnOnAShortLeg, DrawnRouteFlight, testing::Values(20261399u));
 
+// A draw whose crew holds 308 kt (368 kt true) against VNAV's 240: the 27-nm leg after a reversal
+// of 160 degrees, laid out ahead for VNAV's speed, became active with its turn in going on round
+// its circle to meet the turn out drawn anew for the crew's speed. Left as drawn for 288 kt true,
+// that turn was flown 0.45 nm outside and the next leg's 1.84 nm off the drawn path before.
+INSTANTIATE_TEST_SUITE_P(TurnInGoingOn, DrawnRouteFlight, testing::Values(20261409u));
+
 } // namespace
 } // namespace tavi::test

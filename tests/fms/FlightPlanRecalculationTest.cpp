@@ -1024,6 +1024,63 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// A 5-nm leg after a reversal at P, laid out ahead for VNAV's 240 kt while the crew flew 307 at
+// idle, becomes active with the crew holding that speed of its own: the sequencing draws its turn
+// at Q for the crew's speed, and the wider turn, begun sooner, carries the turn in over P on round
+// its circle to meet it. Taken for a turn moved, the leg was left as drawn, and a turn drawn for
+// 288 kt true was flown at 368 and 1.84 nm outside.
+struct TurnInGoesOnCase {
+    const char* name;
+    double atP;
+    double atQ;
+};
+
+class TurnInGoesOnTest : public testing::TestWithParam<TurnInGoesOnCase> {};
+
+TEST_P(TurnInGoesOnTest, SequencingDrawsTheTurnOutForTheCrewsSpeed) {
+    const TurnInGoesOnCase& c = GetParam();
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    context.airspeed = trueAirspeedFromCas(307.0, 8000.0f, 0.0);
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 90.0 + c.atP, 5.0);
+    FlightPlan plan = planAt8000Through({p, q, fixFrom("R", q, 90.0 + c.atP + c.atQ, 16.0)});
+    plan.recalculate(context);
+    ASSERT_NEAR(plan.legs[1].speed, 269.2, 0.3) << "the leg ahead laid out for VNAV's speed";
+    const std::vector<PathSegment> drawn = plan.legs[1].drawnPath();
+    ASSERT_GE(drawn.size(), 2u);
+    const PathSegment& split = plan.legs[0].drawnPath().back();
+    context.latitude = split.endLatitude;
+    context.longitude = split.endLongitude;
+    context.thrust = true;
+
+    plan.sequenceActiveLeg(context);
+    const FlightPlanLeg& active = plan.legs[1];
+    ASSERT_EQ(plan.activeLeg, 1u);
+    EXPECT_NEAR(active.speed, context.airspeed, 0.3);
+    EXPECT_NEAR(active.drawnPath().back().radius, context.airspeed / 200.0, 0.01)
+        << "the turn at Q";
+    const PathSegment& turnIn = active.drawnPath().front();
+    const PathSegment& drawnIn = drawn.front();
+    EXPECT_EQ(turnIn.turnDirection, drawnIn.turnDirection);
+    EXPECT_LT(GcNav::distanceBetween(turnIn.startLatitude, turnIn.startLongitude,
+                                     drawnIn.startLatitude, drawnIn.startLongitude),
+              0.01)
+        << "the turn in begins where it did";
+    EXPECT_LT(GcNav::distanceBetween(turnIn.centreLatitude, turnIn.centreLongitude,
+                                     drawnIn.centreLatitude, drawnIn.centreLongitude),
+              0.01)
+        << "round the same circle";
+    EXPECT_NEAR(turnIn.radius, drawnIn.radius, 0.01);
+    EXPECT_GT(std::fabs(turnIn.sweep), std::fabs(drawnIn.sweep) + 1.0) << "and on farther round";
+}
+
+INSTANTIATE_TEST_SUITE_P(Reversals, TurnInGoesOnTest,
+                         testing::Values(TurnInGoesOnCase{"LeftThenLeft", -160.0, -121.0},
+                                         TurnInGoesOnCase{"RightThenRight", 160.0, 121.0}),
+                         [](const testing::TestParamInfo<TurnInGoesOnCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // Before the performance is initialised each frame checks the speeds of the legs it needs laid
 // out and of a slice of the far legs, the next slice each frame. A change of the speed flown lays
 // the legs ahead out again in its frame; a far leg whose speed moves alone (a speed constraint

@@ -186,9 +186,10 @@ public:
     // The altitude lies in the capture band ahead of the aircraft (vertical navigation).
     bool isWithinAltitudeCapture(float targetAltitude);
 
-    // The turn radius (nm) for a course change at a ground speed and altitude, with the lead
-    // distance (nm) at which the turn starts.
-    float computeTurnGeometry(float courseChange, float groundSpeed, float& lead, float altitude);
+    // The turn radius (nm) for a course change at a ground speed and altitude, flown at a true
+    // airspeed (kt), with the lead distance (nm) at which the turn starts.
+    float computeTurnGeometry(float courseChange, float groundSpeed, float trueAirspeed,
+                              float& lead, float altitude);
     // The tightest turn (radius, nm) LNAV can fly now at a ground speed: on the autopilot's bank
     // limit, or LNAV's own below its low airspeed. The turns drawn take a shallower bank, the
     // margin a crew a little faster than planned or a stronger wind flies on.
@@ -197,9 +198,9 @@ public:
     // degrees, within which an armed LNAV engages: the lead of the turn onto it, at least a
     // quarter of a mile. The FMS counts the way back to the path from there.
     double lnavCaptureLead(double convergence);
-    // The bank (degrees) a turn at a ground speed (kt) below 10,000 ft is drawn from: the
+    // The bank (degrees) a turn flown at a true airspeed (kt) below 10,000 ft is drawn from: the
     // autopilot's limit, or LNAV's own below its low-airspeed limit's speed.
-    double lowAltitudeBankLimit(float groundSpeed, double altitudeFeet) const;
+    double lowAltitudeBankLimit(float trueAirspeed, double altitudeFeet) const;
     // The heading law's proportional gain at a ground speed.
     double scheduleHeadingGain(double speed) const;
     // The guidance laws' settings, as loaded.

@@ -1338,11 +1338,12 @@ void FlightDirector::updateCommandBars() {
 // Slower than LNAV's low-airspeed bank limit applies, the turn is drawn from that limit: drawn
 // from the autopilot's 27 degrees, 0.92 of it asked 24.8 of an LNAV held to 24.5, which had no
 // bank left to correct with, and a DIRECT TO the fix behind at 170 kt and 2,500 ft was flown
-// 0.21 nm outside. The ground speed the turn is drawn for, the wind added, is at least the
-// airspeed.
-double FlightDirector::lowAltitudeBankLimit(float groundSpeed, double altitudeFeet) const {
+// 0.21 nm outside. The limit follows the airspeed, not the ground speed the turn is drawn for:
+// taken from the ground speed with the wind's 6 kt added, a loop drawn at 182 kt indicated got
+// the autopilot's bank, and LNAV, held to its own at 180 kt, was flown 0.11 nm outside it.
+double FlightDirector::lowAltitudeBankLimit(float trueAirspeed, double altitudeFeet) const {
     const double maximum = autopilotMaxBank();
-    return groundSpeed < trueAirspeedFromCas(guidance.lnavMaxBankIas, altitudeFeet)
+    return trueAirspeed < trueAirspeedFromCas(guidance.lnavMaxBankIas, altitudeFeet)
                ? std::min(maximum, guidance.lnavMaxBank)
                : maximum;
 }
@@ -1362,8 +1363,8 @@ float FlightDirector::lnavTightestTurn(float groundSpeed) const {
 
 // Turn geometry for the LNAV path: the bank the heading law would ask for the course change,
 // limited by altitude, gives the radius; a zero course change needs no turn.
-float FlightDirector::computeTurnGeometry(float courseChange, float groundSpeed, float& lead,
-                                          float altitudeFeet) {
+float FlightDirector::computeTurnGeometry(float courseChange, float groundSpeed, float trueAirspeed,
+                                          float& lead, float altitudeFeet) {
     PiController law = headingPi;
     law.kp = scheduleHeadingGain(groundSpeed);
     const double asked = std::fabs(step(law, dt, 0.0, courseChange));
@@ -1377,7 +1378,7 @@ float FlightDirector::computeTurnGeometry(float courseChange, float groundSpeed,
     } else {
         // Below 5,000 ft too: a turn drawn at the autopilot's full bank left LNAV no bank to
         // correct with, nor room for its low-airspeed limit, and was flown 0.3 nm outside.
-        limit = 0.92 * lowAltitudeBankLimit(groundSpeed, h);
+        limit = 0.92 * lowAltitudeBankLimit(trueAirspeed, h);
     }
     const double bank = std::min(asked, limit);
     lead = 0.0f;

@@ -1212,14 +1212,15 @@ double FlightDirector::lnavCaptureLead(double convergence) {
 
 FlightDirector::CaptureTurn FlightDirector::lnavCaptureTurn(double convergence,
                                                             const TurnTowardPath& rollOut) {
+    const float trueAirspeed = adc && std::isfinite(adc->trueAirspeed) ? adc->trueAirspeed : 0.0f;
     const float airSpeed = adc ? adc->trueAirspeed + adc->windSpeed : 0.0f;
     const float speed =
         std::max(gps ? gps->groundSpeed : 0.0f, std::isfinite(airSpeed) ? airSpeed : 0.0f);
     const float altitude = adc ? adc->indicatedAltitude : 0.0f;
     float turnLead = 0.0f;
     CaptureTurn capture;
-    capture.radius =
-        computeTurnGeometry(static_cast<float>(rollOut.convergence), speed, turnLead, altitude);
+    capture.radius = computeTurnGeometry(static_cast<float>(rollOut.convergence), speed,
+                                         trueAirspeed, turnLead, altitude);
     // Past a right angle the turn would begin miles out.
     capture.turn = std::min(rollOut.convergence, 90.0) * kRadiansPerDegree;
     const double closedRollingOut =

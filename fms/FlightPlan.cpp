@@ -39,7 +39,7 @@ double turnRadiusAt(const FlightPlanContext& context, double speed, double turn,
         return 0.0;
     }
     double lead = 0.0;
-    return context.turnGeometry(std::max(turn, kFullBankChange), speed + wind, lead,
+    return context.turnGeometry(std::max(turn, kFullBankChange), speed + wind, speed, lead,
                                 context.altitude());
 }
 
@@ -148,14 +148,15 @@ void FlightPlan::startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& co
     const double turn = normalize360(right ? bearing - *track : *track - bearing);
     const double altitude = context.altitude();
     const double wind = std::max(context.presentWindSpeed(), context.enteredWindSpeedAt(altitude));
-    const double speed =
-        std::max(going ? going->trueAirspeed : 0.0, fastestSpeedFromAircraft(context)) + wind;
+    const double airspeed =
+        std::max(going ? going->trueAirspeed : 0.0, fastestSpeedFromAircraft(context));
+    const double speed = airspeed + wind;
     // At the bank limit's radius whatever the turn: the flight director's bank for a turn of a
     // fraction of a degree gave a radius of 315 nm, and a fix 0.8 nm ahead, inside that circle,
     // was reached by a path 64 nm on and round a 1,853-nm arc, with the fix sequenced abeam.
     double lead = 0.0;
     const double radius =
-        context.turnGeometry(std::max(turn, kFullBankChange), speed, lead, altitude);
+        context.turnGeometry(std::max(turn, kFullBankChange), speed, airspeed, lead, altitude);
     if (radius > 0.0) {
         const double groundSpeed = context.presentGroundSpeed();
         // A turn of a few degrees is flown at a bank rolled into at once, but from a bank the

@@ -31,10 +31,10 @@ public:
     // The performance initialisation is complete: the legs fly their own speeds.
     virtual bool performanceConfirmed() const = 0;
     // The flight director's turn for a course change (degrees) at a ground speed (kt) and
-    // altitude (ft): the turn radius in nm, and in lead the distance before the fix at which
-    // the turn starts.
-    virtual double turnGeometry(double courseChange, double groundSpeed, double& lead,
-                                double altitude) const = 0;
+    // altitude (ft), flown at a true airspeed (kt), which chooses the bank limit: the turn radius
+    // in nm, and in lead the distance before the fix at which the turn starts.
+    virtual double turnGeometry(double courseChange, double groundSpeed, double trueAirspeed,
+                                double& lead, double altitude) const = 0;
     // The tightest turn (radius, nm) LNAV can fly now at a ground speed (kt), on the steepest bank
     // it may take, steeper than the one turnGeometry draws turns on; 0 when unknown.
     virtual double lnavTightestTurn(double /*groundSpeed*/) const { return 0.0; }

@@ -1396,17 +1396,17 @@ double Fms::PlanContext::enteredWindSpeedAt(double altitude) const {
     return std::isfinite(speed) ? speed : 0.0;
 }
 
-double Fms::PlanContext::turnGeometry(double courseChange, double groundSpeed, double& lead,
-                                      double altitude) const {
+double Fms::PlanContext::turnGeometry(double courseChange, double groundSpeed, double trueAirspeed,
+                                      double& lead, double altitude) const {
     FlightDirector* director = fms.aircraft ? fms.aircraft->flightDirector() : nullptr;
     lead = 0.0;
     if (!director) {
         return 0.0;
     }
     float leadNm = 0.0f;
-    const float radius = director->computeTurnGeometry(static_cast<float>(courseChange),
-                                                       static_cast<float>(groundSpeed), leadNm,
-                                                       static_cast<float>(altitude));
+    const float radius = director->computeTurnGeometry(
+        static_cast<float>(courseChange), static_cast<float>(groundSpeed),
+        static_cast<float>(trueAirspeed), leadNm, static_cast<float>(altitude));
     lead = leadNm;
     return radius;
 }

@@ -409,8 +409,8 @@ private:
         bool airborne() const override { return fms.airborne; }
         double descentAngle() const override;
         bool performanceConfirmed() const override { return fms.predictionsAvailable(); }
-        double turnGeometry(double courseChange, double groundSpeed, double& lead,
-                            double altitude) const override;
+        double turnGeometry(double courseChange, double groundSpeed, double trueAirspeed,
+                            double& lead, double altitude) const override;
         double lnavTightestTurn(double groundSpeed) const override;
         double navCaptureLead(double convergence) const override;
         double legSpeedCommand(const FlightPlan& plan, std::size_t index,

@@ -346,7 +346,8 @@ RoutePosition Fms::measureRoutePosition() const {
             const double speed = std::max(intent.groundSpeed, context.presentTrueAirspeed() +
                                                                   context.presentWindSpeed());
             double lead = 0.0;
-            intent.turnRadius = context.turnGeometry(convergence, speed, lead, context.altitude());
+            intent.turnRadius = context.turnGeometry(
+                convergence, speed, context.presentTrueAirspeed(), lead, context.altitude());
         }
         measured.toActiveFix = distanceToActiveFix(*this, lnav.state, measured.fromOrigin, intent);
         measureAlongJoin(measured);

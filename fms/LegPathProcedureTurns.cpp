@@ -65,8 +65,9 @@ std::optional<LegPathBuilder::LatLon> LegPathBuilder::buildProcedureTurn(std::si
     // The reversal: the circle touching both courses, the turn's own one (a minute from the
     // outbound turn) unless that is tighter than LNAV turns.
     double lead = 0.0;
-    const double reversalRadius = std::max(
-        minuteLength * halfTan, context.turnGeometry(180.0 + degrees, speed, lead, altitude));
+    const double reversalRadius =
+        std::max(minuteLength * halfTan,
+                 context.turnGeometry(180.0 + degrees, speed, leg.speed, lead, altitude));
     const double touch = reversalRadius / halfTan;
     const PlaneVector reversalStart = vertex + v * touch;
     const PlaneVector reversalEnd = vertex + u * touch;
@@ -74,7 +75,7 @@ std::optional<LegPathBuilder::LatLon> LegPathBuilder::buildProcedureTurn(std::si
         vertex + (u + v) * (1.0 / (u + v).length()) * (reversalRadius / std::sin(angle / 2.0));
 
     // The turn onto the angled leg, its lead no longer than the straights it joins.
-    const double radius = context.turnGeometry(degrees, speed, lead, altitude);
+    const double radius = context.turnGeometry(degrees, speed, leg.speed, lead, altitude);
     lead = std::min({radius * halfTan, outboundLength, (reversalStart - vertex).length()});
     const PlaneVector turnStart = vertex - u * lead;
     const PlaneVector turnEnd = vertex + v * lead;
@@ -126,10 +127,11 @@ LegPathBuilder::Turn LegPathBuilder::turnBackAfterProcedureTurn(std::size_t k) c
     }
     // At the procedure turn's speed, which the aircraft still flies back over the fix: at the
     // route's speed (300 kt before PERF INIT) the turn was drawn 2.5 nm wide against 1.05 flown.
-    const double speed = std::min(inbound.speed, legs[k - 2].speed) + kProcedureTurnWindKnots;
+    const double airspeed = std::min(inbound.speed, legs[k - 2].speed);
+    const double speed = airspeed + kProcedureTurnWindKnots;
     double lead = 0.0;
     const double radius =
-        context.turnGeometry(change, speed, lead, plan.planned(inbound).heldAltitude());
+        context.turnGeometry(change, speed, airspeed, lead, plan.planned(inbound).heldAltitude());
     if (radius <= 0.0) {
         return turn;
     }
@@ -168,7 +170,7 @@ void LegPathBuilder::appendOrbitJoin(FlightPlanLeg& leg) const {
     const Waypoint& fix = leg.wpt;
     double lead = 0.0;
     const double turnRadius =
-        context.turnGeometry(90.0, leg.speed, lead, plan.planned(leg).heldAltitude());
+        context.turnGeometry(90.0, leg.speed, leg.speed, lead, plan.planned(leg).heldAltitude());
     const double radius = leg.orbit.radius;
     if (turnRadius <= 0.0) {
         return;

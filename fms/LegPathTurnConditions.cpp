@@ -58,9 +58,10 @@ LegPathBuilder::TurnConditions LegPathBuilder::turnConditions(const FlightPlanLe
     if (index > plan.lastLegKept()) {
         return present;
     }
-    const auto limitRadius = [this](const TurnConditions& c) {
+    // Both are drawn for the leg's speed through the air: the turns kept were laid out for it.
+    const auto limitRadius = [this, &inbound](const TurnConditions& c) {
         double lead = 0.0;
-        return context.turnGeometry(kRejoinAngle, c.groundSpeed, lead, c.altitude);
+        return context.turnGeometry(kRejoinAngle, c.groundSpeed, inbound.speed, lead, c.altitude);
     };
     if (plan.activePathKept()) {
         return kept;
@@ -87,7 +88,7 @@ double LegPathBuilder::flownAltitude(const FlightPlanLeg& leg) const {
 // and the aircraft was flown up to 1.6 nm outside the arc.
 double LegPathBuilder::drawnTurn(double change, const FlightPlanLeg& inbound, double& lead) const {
     const TurnConditions drawn = turnConditions(inbound);
-    return context.turnGeometry(change, drawn.groundSpeed, lead, drawn.altitude);
+    return context.turnGeometry(change, drawn.groundSpeed, inbound.speed, lead, drawn.altitude);
 }
 
 // Drawn for the leg before, whose turn they carry on: drawn for leg k's own speed, the turn out of

@@ -199,7 +199,7 @@ double LnavFrame::joinRadius(double turn) const {
     const double speed = std::max(static_cast<double>(in.groundSpeed),
                                   context.presentTrueAirspeed() + context.presentWindSpeed());
     double lead = 0.0;
-    return context.turnGeometry(turn, speed, lead, in.altitude);
+    return context.turnGeometry(turn, speed, context.presentTrueAirspeed(), lead, in.altitude);
 }
 
 // None where the leg requires no turn or its turn is flown, nor for a track within 45 degrees

@@ -151,7 +151,8 @@ bool LnavFrame::anticipateTurn(const FlightPlanLeg& active) {
         return false;
     }
     double lead = 0.0;
-    const double radius = context.turnGeometry(change, in.groundSpeed, lead, in.altitude);
+    const double radius =
+        context.turnGeometry(change, in.groundSpeed, in.trueAirspeed, lead, in.altitude);
     // The fly-by's own lead, r x tan(change / 2), would leave the leg miles before its fix.
     lead = boundedTurnLead(lead, radius);
     // Within the lead along the path, not along the line from the leg's start: on a leg begun

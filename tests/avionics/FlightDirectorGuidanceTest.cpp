@@ -30,6 +30,7 @@ protected:
 struct TurnCase {
     float courseChange;
     float groundSpeed;
+    float trueAirspeed;
     float altitude;
     double bank;
 };
@@ -42,7 +43,8 @@ class TurnGeometryTest : public FlightDirectorGuidanceTest,
 TEST_P(TurnGeometryTest, TheRadiusAndLeadFollowTheLimitedBank) {
     const TurnCase& c = GetParam();
     float lead = -1.0f;
-    const float radius = fd().computeTurnGeometry(c.courseChange, c.groundSpeed, lead, c.altitude);
+    const float radius =
+        fd().computeTurnGeometry(c.courseChange, c.groundSpeed, c.trueAirspeed, lead, c.altitude);
     const double v = c.groundSpeed * 1853.0 / 3600.0;
     const double expected = v * v / (std::tan(c.bank * kRadiansPerDegree) * 9.81) / 1853.0;
     EXPECT_NEAR(radius, expected, 1e-4 * expected);
@@ -52,23 +54,27 @@ TEST_P(TurnGeometryTest, TheRadiusAndLeadFollowTheLimitedBank) {
 
 INSTANTIATE_TEST_SUITE_P(
     BankLimits, TurnGeometryTest,
-    testing::Values(TurnCase{90.0f, 250.0f, 5000.0f, 0.92 * 27.0},
-                    TurnCase{90.0f, 250.0f, 4999.0f, 0.92 * 27.0},
+    testing::Values(TurnCase{90.0f, 250.0f, 250.0f, 5000.0f, 0.92 * 27.0},
+                    TurnCase{90.0f, 250.0f, 250.0f, 4999.0f, 0.92 * 27.0},
                     // Below LNAV's 184 kt, from LNAV's 24.5 degrees; above, the autopilot's.
-                    TurnCase{-90.0f, 180.0f, 0.0f, 0.92 * 24.5},
-                    TurnCase{-90.0f, 180.0f, 8000.0f, 0.92 * 24.5},
-                    TurnCase{-90.0f, 190.0f, 0.0f, 0.92 * 27.0},
-                    TurnCase{-90.0f, 250.0f, 20000.0f, 0.85 * 27.0},
-                    TurnCase{90.0f, 250.0f, 30000.0f, 27.0 * (0.65 + 0.2 * 0.5)},
-                    TurnCase{90.0f, 250.0f, 50000.0f, 27.0 * 0.65},
+                    TurnCase{-90.0f, 180.0f, 180.0f, 0.0f, 0.92 * 24.5},
+                    TurnCase{-90.0f, 180.0f, 180.0f, 8000.0f, 0.92 * 24.5},
+                    TurnCase{-90.0f, 190.0f, 190.0f, 0.0f, 0.92 * 27.0},
+                    // The airspeed chooses, whatever the wind adds over the ground or takes off:
+                    // 182 kt indicated at 2,400 ft with 6 kt behind, and 200 kt against 20.
+                    TurnCase{-90.0f, 195.0f, 189.0f, 2400.0f, 0.92 * 24.5},
+                    TurnCase{-90.0f, 180.0f, 200.0f, 0.0f, 0.92 * 27.0},
+                    TurnCase{-90.0f, 250.0f, 250.0f, 20000.0f, 0.85 * 27.0},
+                    TurnCase{90.0f, 250.0f, 250.0f, 30000.0f, 27.0 * (0.65 + 0.2 * 0.5)},
+                    TurnCase{90.0f, 250.0f, 250.0f, 50000.0f, 27.0 * 0.65},
                     // Kp -1.5 at 150 kt and below: 1.5 x 5 degrees.
-                    TurnCase{5.0f, 120.0f, 0.0f, 7.5},
+                    TurnCase{5.0f, 120.0f, 120.0f, 0.0f, 7.5},
                     // Kp -2.0 at 200 kt; the lead is capped at a 150 degree turn.
-                    TurnCase{170.0f, 200.0f, 0.0f, 0.92 * 27.0}));
+                    TurnCase{170.0f, 200.0f, 200.0f, 0.0f, 0.92 * 27.0}));
 
 TEST_F(FlightDirectorGuidanceTest, AZeroCourseChangeNeedsNoTurn) {
     float lead = -1.0f;
-    EXPECT_EQ(fd().computeTurnGeometry(0.0f, 250.0f, lead, 5000.0f), 0.0f);
+    EXPECT_EQ(fd().computeTurnGeometry(0.0f, 250.0f, 250.0f, lead, 5000.0f), 0.0f);
     EXPECT_EQ(lead, 0.0f);
 }
 

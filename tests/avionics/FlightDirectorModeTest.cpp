@@ -663,8 +663,8 @@ LnavCapture captureBesideThePath(const LnavCaptureCase& c) {
     FlightDirectorBench bench;
     LnavCapture capture;
     float turnLead = 0.0f;
-    capture.radius = bench.fd().computeTurnGeometry(static_cast<float>(c.convergence),
-                                                    c.groundSpeed, turnLead, 5000.0f);
+    capture.radius = bench.fd().computeTurnGeometry(
+        static_cast<float>(c.convergence), c.groundSpeed, c.groundSpeed, turnLead, 5000.0f);
     const double side = c.rightOfPath ? 1.0 : -1.0;
     bench.panel().setToken(kTrueHeadingToken, normalize360(90.0 - side * c.convergence));
     bench.panel().setVariable("GROUND VELOCITY", 0, c.groundSpeed);

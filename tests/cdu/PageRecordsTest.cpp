@@ -26,7 +26,7 @@ public:
     bool airborne() const override { return false; }
     double descentAngle() const override { return 3.0; }
     bool performanceConfirmed() const override { return false; }
-    double turnGeometry(double, double, double& lead, double) const override {
+    double turnGeometry(double, double, double, double& lead, double) const override {
         lead = 0.0;
         return 0.0;
     }

@@ -471,9 +471,12 @@ TEST_P(ActingCrewApproachSweepFlightTest, ProgressShowsWhatIsFlownThroughAGoArou
 // the climb to 3,000 ft inside the turn circle: LNAV joins the next leg and the climb leg ends at
 // 3,000 ft along that join, where PROGRESS's 0.6 nm were flown, not 200 ft below where the join
 // passed abeam the point, 0.33 nm on (20261989). The route joined to the approach by deleting the
-// break, the crew holding 201 kt up to FF09L (20261911).
+// break, the crew holding 201 kt up to FF09L (20261911). The first DIRECT TO FF09L at 182 kt
+// indicated with 6 kt of wind, slowing to 180, is drawn on LNAV's bank below 184 kt: drawn on the
+// autopilot's for the ground speed, its loop was flown at LNAV's limit 0.11 nm outside, and 0.32 nm
+// more than PROGRESS showed (20262314).
 const unsigned kApproachEveryRunSeeds[] = {20261903u, 20261910u, 20261937u, 20261941u, 20261945u,
-                                           20261905u, 20261988u, 20261989u, 20261911u};
+                                           20261905u, 20261988u, 20261989u, 20261911u, 20262314u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewApproachSweepFlightTest,
                          testing::ValuesIn(tableRows(kApproachEveryRunSeeds)),

@@ -44,8 +44,8 @@ public:
     bool airborne() const override { return true; }
     double descentAngle() const override { return 3.0; }
     bool performanceConfirmed() const override { return false; }
-    double turnGeometry(double courseChange, double groundSpeed, double& lead,
-                        double altitude) const override {
+    double turnGeometry(double courseChange, double groundSpeed, double /*trueAirspeed*/,
+                        double& lead, double altitude) const override {
         const double radius = tightestRadius(groundSpeed, altitude);
         lead = radius * std::tan(toRadians(std::min(std::fabs(courseChange), 150.0) / 2.0));
         return radius;

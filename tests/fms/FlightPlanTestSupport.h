@@ -29,8 +29,8 @@ public:
     bool performanceConfirmed() const override { return confirmed; }
     // A bank that gives a radius of speed / 200 nm; with `fullBankChange` set, a smaller change
     // is turned at a bank as much shallower, as the flight director's law asks for it.
-    double turnGeometry(double courseChange, double groundSpeed, double& lead,
-                        double altitude) const override {
+    double turnGeometry(double courseChange, double groundSpeed, double /*trueAirspeed*/,
+                        double& lead, double altitude) const override {
         const double change = std::min(std::fabs(courseChange), 150.0);
         const double shallower =
             fullBankChange > 0.0 ? fullBankChange / std::clamp(change, 0.01, fullBankChange) : 1.0;

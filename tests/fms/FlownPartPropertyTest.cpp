@@ -238,7 +238,8 @@ TEST_P(FlownPartPropertyTest, ACrewEditAheadKeepsThePartFlownAndAFlyablePath) {
         onward.insert(onward.end(), plan.legs[2].drawnPath().begin(),
                       plan.legs[2].drawnPath().end());
         double lead = 0.0;
-        EXPECT_EQ(unflyableAt(onward, context.turnGeometry(90.0, row.speed, lead, 8000.0)), "")
+        EXPECT_EQ(
+            unflyableAt(onward, context.turnGeometry(90.0, row.speed, row.speed, lead, 8000.0)), "")
             << "into the leg after";
     }
 }

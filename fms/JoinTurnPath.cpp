@@ -717,6 +717,97 @@ bool turnLeavesStraightToFix(const JoinStart& start, double fixLatitude, double 
            std::hypot(start.radius, kLeastStraightToFix);
 }
 
+// Nautical miles along the pieces and on from their end straight to the fix.
+double lengthToFix(const std::vector<PathSegment>& pieces, const JoinPoint& from,
+                   const JoinPoint& fix) {
+    const JoinPoint end =
+        pieces.empty() ? from : JoinPoint{pieces.back().endLatitude, pieces.back().endLongitude};
+    return piecesLength(pieces) +
+           GcNav::distanceBetween(end.latitude, end.longitude, fix.latitude, fix.longitude);
+}
+
+// A teardrop from the aircraft laid out on the plane at the aircraft: the turn away's centre,
+// where the path leaves it, where the wings have rolled over, the turn back's centre and where
+// it heads for the fix; degrees turned back, and nautical miles on to the fix.
+struct TeardropPoints {
+    PlanePoint awayCentre;
+    PlanePoint leave;
+    PlanePoint rolled;
+    PlanePoint backCentre;
+    PlanePoint headed;
+    double back = 0.0;
+    double length = 0.0;
+};
+
+// The teardrop whose turn away goes `away` degrees round; none where the fix lies within the turn
+// back's circle, short of the least straight onto it.
+std::optional<TeardropPoints> teardropPoints(const JoinStart& start, const PlanePoint& fix,
+                                             double away, double rollOver) {
+    const double r = start.radius;
+    const double way = start.right ? 1.0 : -1.0;
+    TeardropPoints points;
+    points.awayCentre = planeFrom({}, start.track - way * 90.0, r);
+    const double track = start.track - way * away;
+    points.leave = planeFrom(points.awayCentre, track + way * 90.0, r);
+    points.rolled = planeFrom(points.leave, track, rollOver);
+    points.backCentre = planeFrom(points.rolled, track + way * 90.0, r);
+    const double de = fix.east - points.backCentre.east;
+    const double dn = fix.north - points.backCentre.north;
+    const double d = std::hypot(de, dn);
+    if (d < std::hypot(r, kLeastStraightToFix)) {
+        return std::nullopt;
+    }
+    const double toFix = toDegrees(std::atan2(de, dn));
+    const double off = toDegrees(std::acos(r / d));
+    const double headedBearing = toFix - way * off;
+    points.headed = planeFrom(points.backCentre, headedBearing, r);
+    points.back = turnedBetween(track - way * 90.0, headedBearing, start.right);
+    points.length = r * toRadians(away + points.back) + rollOver + std::sqrt(d * d - r * r);
+    return points;
+}
+
+// Degrees a turn away is tried at, up to half round. It is at least as long as two roll-overs,
+// into its bank and out of it: a jog the other way and straight back, two reversals 5 s apart,
+// was flown 0.6 nm outside.
+constexpr double kTeardropStep = 1.0;
+constexpr double kWidestTurnAway = 180.0;
+
+} // namespace
+
+std::vector<PathSegment> teardropToFixPath(const JoinStart& start, double fixLatitude,
+                                           double fixLongitude, double rollOver) {
+    if (start.radius <= 0.0 || turnLeavesStraightToFix(start, fixLatitude, fixLongitude)) {
+        return {};
+    }
+    const JoinPoint origin{start.latitude, start.longitude};
+    const JoinPoint fix{fixLatitude, fixLongitude};
+    const PlanePoint onFix = onPlane(origin, fix);
+    std::optional<TeardropPoints> best;
+    const double leastAway = std::max(kTeardropStep, toDegrees(2.0 * rollOver / start.radius));
+    for (double away = leastAway; away <= kWidestTurnAway; away += kTeardropStep) {
+        const std::optional<TeardropPoints> points = teardropPoints(start, onFix, away, rollOver);
+        if (points && (!best || points->length < best->length)) {
+            best = points;
+        }
+    }
+    const std::vector<PathSegment> onward = turnToFixPath(start, fixLatitude, fixLongitude);
+    if (!best || best->length >= lengthToFix(onward, origin, fix)) {
+        return {};
+    }
+    const JoinPoint leave = offPlane(origin, best->leave);
+    const JoinPoint rolled = offPlane(origin, best->rolled);
+    std::vector<PathSegment> pieces{
+        joinArc(origin, leave, offPlane(origin, best->awayCentre), start.radius, !start.right)};
+    if (rollOver > kLeastJoinStraight) {
+        pieces.push_back(joinStraight(leave, rolled));
+    }
+    pieces.push_back(joinArc(rolled, offPlane(origin, best->headed),
+                             offPlane(origin, best->backCentre), start.radius, start.right));
+    return pieces;
+}
+
+namespace {
+
 // A point typed 10 nm ahead, 45 degrees right of the track, in the turn over the active fix lay
 // inside the circle drawn for VNAV's speed 96 kt faster than the one flown, with the whole wind
 // behind: the path flew 15 nm on and round 269 degrees back to it, 56 nm in all, and the leg after

@@ -86,6 +86,13 @@ std::vector<PathSegment> turnToFixPath(const JoinStart& start, double fixLatitud
 // The same appended to `pieces`.
 void appendTurnToFixPath(std::vector<PathSegment>& pieces, const JoinStart& start,
                          double fixLatitude, double fixLongitude);
+// Where the fix lies inside that circle, a teardrop to it when that is shorter than flying on:
+// a turn the other way, the wings rolled over on a straight of `rollOver` nm, and the turn the
+// way given round until the path heads for the fix, a mile of straight left to it. Empty where
+// the fix lies outside the circle or flying on is no longer. The straight to the fix starts
+// where the last piece ends.
+std::vector<PathSegment> teardropToFixPath(const JoinStart& start, double fixLatitude,
+                                           double fixLongitude, double rollOver);
 
 // The path from the aircraft at the start of a leg begun there: onto the course the fix is to be
 // crossed on, joined far enough before the fix for the wings to roll level on it, by an intercept

@@ -231,8 +231,9 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out, bool noRejoin,
     // 91-degree turn onto its leg into the turn after it, the path passed it 6 nm away; rejoined
     // across from a turn in that ended a few tenths of a mile beside the leg, with a small turn at
     // a fix within either turn's circle, the path turned two corners of 30 degrees. A last fix
-    // keeps the path ending beside it within the lead: looped back over it, the take-off's route
-    // was flown 4.1 nm wide of its last leg.
+    // is not looped back to here by the shortest way round (the take-off's route was flown 4.1 nm
+    // wide of its last leg): the leg ends beside it, or turns back to it where it would pass it
+    // wider than LNAV sequences it (appendTurnBackToFix).
     const bool noTurnAtFix = out != nullptr && !shape;
     std::optional<LatLon> from = turnOnToFix(arc, f, longestAimed);
     if (from) {

@@ -312,11 +312,12 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
     // A fix flown over is flown over, wherever the turn in leaves the path, also where it ended
     // on the leg before, beside its fix: left there, the path cut across to the fix at corners
     // of 28-51 degrees.
-    // So is a last fix whose path, ended beside it, would end beyond the longest lead of a turn:
-    // gone on to abeam it, the path ended 0.08-0.18 nm beyond that lead.
+    // So is a last fix whose path, ended beside it, would pass it wider than LNAV sequences a fix
+    // with no turn after it: gone on to abeam it, the path ended 0.08-0.18 nm beyond the longest
+    // lead of a turn, and 2.98 nm beside a fix inside the turn after a DIRECT TO.
     const bool turnsBackToFix =
         endsBeside && in.hasArc &&
-        (leg.trmLeg.flyOver || (lastBeforeBreak(k) && endsBeyondLongestLead(k, in.afterFix)));
+        (leg.trmLeg.flyOver || (lastBeforeBreak(k) && passesLastFixBeside(k, in.afterFix)));
     const std::optional<Turn> turnInGoesOn =
         goesOn || (endsBeside && !turnsBackToFix) ? cutTurnInNearestFix(k, in) : std::nullopt;
     const LatLon pathEnd = out.hasArc ? out.start : LatLon{fix.latitude, fix.longitude};

@@ -147,8 +147,8 @@ private:
     // Leg k's turn in passes over the leg's fix and rolls out beyond it.
     bool turnInPassesOverFix(std::size_t k, const Turn& in) const;
     // Leg k's path, ended where its turn in passes nearest the fix or gone on from the turn's end
-    // to abeam the fix, ends farther from the fix than the longest lead of a turn at its radius.
-    bool endsBeyondLongestLead(std::size_t k, const PathSegment& turnIn) const;
+    // to abeam the fix, passes the fix farther than a last fix is to be passed.
+    bool passesLastFixBeside(std::size_t k, const PathSegment& turnIn) const;
     // Gives leg k the next leg's path up to where it passes nearest leg k's fix, beside which
     // leg k's path went on.
     void passFixBeside(std::size_t k);

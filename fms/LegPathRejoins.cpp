@@ -32,6 +32,10 @@ constexpr double kSteepestRejoinAngle = 60.0;
 // Times a rejoin drawn on the great circle is made up for where it ends beside the leg.
 constexpr int kRejoinCorrections = 2;
 constexpr double kRejoinAngleStep = 5.0;
+// Nautical miles beside a last fix within which the path ended beside it passes it: LNAV
+// sequences a fix with no turn after it where the path passes it, and that is flown within 0.3 nm
+// of it, as a fix flown over.
+constexpr double kLastFixPassedWithin = 0.2;
 
 // The way back onto a leg from beside it: a turn of `angle` degrees towards it, a straight of
 // `straight` nm, and the same turn back, at the turn radius.
@@ -436,8 +440,10 @@ void LegPathBuilder::appendStraightToAbeam(FlightPlanLeg& leg, const PathSegment
 
 // The turn in rolled out where no turn on reaches the fix: the path turns the shorter way to
 // it, going on along the course it rolled out on first where the fix lies inside that turn's
-// circle. Ended where the turn came nearest a fix flown over, the path left a gap of up to 8 nm
-// to the next leg, which starts at the fix.
+// circle, or flying a teardrop where that is shorter, the other way first and back round. Ended
+// where the turn came nearest a fix flown over, the path left a gap of up to 8 nm to the next
+// leg, which starts at the fix; flown on before turning back to a last fix inside a turn from a
+// DIRECT TO, it went round a loop of 25 nm.
 void LegPathBuilder::appendTurnBackToFix(FlightPlanLeg& leg, const PathSegment& turnIn) {
     const Waypoint& fix = leg.wpt;
     const bool turnInRight = turnIn.turnDirection == kSegmentRightArc;
@@ -449,18 +455,33 @@ void LegPathBuilder::appendTurnBackToFix(FlightPlanLeg& leg, const PathSegment& 
     start.right = normalize180(GcNav::courseBetween(start.latitude, start.longitude, fix.latitude,
                                                     fix.longitude) -
                                course) >= 0.0;
-    if (start.right != turnInRight) {
-        // Between turns either way the wings are rolled level and over on a straight.
-        const double leadIn = turnSpeed(leg) * kRollReversalSeconds / kPathSecondsPerHour;
-        LatLon rolled;
-        GcNav(start.latitude, start.longitude)
-            .destination(course, leadIn, rolled.latitude, rolled.longitude);
-        leg.path.push_back(
-            straightPiece(start.latitude, start.longitude, rolled.latitude, rolled.longitude));
-        start.latitude = rolled.latitude;
-        start.longitude = rolled.longitude;
-    }
-    appendTurnToFixPath(leg.path, start, fix.latitude, fix.longitude);
+    // Between turns either way the wings are rolled level and over on a straight.
+    const double rollOver = turnSpeed(leg) * kRollReversalSeconds / kPathSecondsPerHour;
+    const auto rolledOverFor = [&](bool firstTurnRight, std::vector<PathSegment>& pieces) {
+        JoinStart rolled = start;
+        if (firstTurnRight != turnInRight) {
+            GcNav(start.latitude, start.longitude)
+                .destination(course, rollOver, rolled.latitude, rolled.longitude);
+            pieces.push_back(
+                straightPiece(start.latitude, start.longitude, rolled.latitude, rolled.longitude));
+        }
+        return rolled;
+    };
+    std::vector<PathSegment> onward;
+    appendTurnToFixPath(onward, rolledOverFor(start.right, onward), fix.latitude, fix.longitude);
+    std::vector<PathSegment> teardrop;
+    const std::vector<PathSegment> drop = teardropToFixPath(rolledOverFor(!start.right, teardrop),
+                                                            fix.latitude, fix.longitude, rollOver);
+    teardrop.insert(teardrop.end(), drop.begin(), drop.end());
+    const auto lengthToFix = [&](const std::vector<PathSegment>& pieces) {
+        const PathSegment& last = pieces.back();
+        return piecesLength(pieces) + GcNav::distanceBetween(last.endLatitude, last.endLongitude,
+                                                             fix.latitude, fix.longitude);
+    };
+    const bool teardropShorter =
+        !drop.empty() && (onward.empty() || lengthToFix(teardrop) < lengthToFix(onward));
+    const std::vector<PathSegment>& way = teardropShorter ? teardrop : onward;
+    leg.path.insert(leg.path.end(), way.begin(), way.end());
     const LatLon from{leg.path.back().endLatitude, leg.path.back().endLongitude};
     if (GcNav::distanceBetween(from.latitude, from.longitude, fix.latitude, fix.longitude) >
         kLeastStraight) {
@@ -509,21 +530,20 @@ bool LegPathBuilder::turnInPassesOverFix(std::size_t k, const Turn& in) const {
            kSameFixNm;
 }
 
-bool LegPathBuilder::endsBeyondLongestLead(std::size_t k, const PathSegment& turnIn) const {
+bool LegPathBuilder::passesLastFixBeside(std::size_t k, const PathSegment& turnIn) const {
     const Waypoint& f = legs[k].wpt;
-    const double longestLead = turnIn.radius * kLongestLeadInRadii;
     const double along = turnIn.alongTrack(f.latitude, f.longitude);
     if (along > kLeastStraight && along < turnIn.length() - kLeastStraight) {
         const LatLon nearest = pointAlong(turnIn, along);
         return GcNav::distanceBetween(nearest.latitude, nearest.longitude, f.latitude,
-                                      f.longitude) > longestLead;
+                                      f.longitude) > kLastFixPassedWithin;
     }
     const GcNav end(turnIn.endLatitude, turnIn.endLongitude);
     const double offCourse =
         (end.courseTo(f.latitude, f.longitude) - trackAlong(turnIn, 1.0)) * kRadiansPerDegree;
     const double toFix = end.distanceTo(f.latitude, f.longitude);
     const double abeam = std::cos(offCourse) > 0.0 ? toFix * std::fabs(std::sin(offCourse)) : toFix;
-    return abeam > longestLead;
+    return abeam > kLastFixPassedWithin;
 }
 
 // The path of leg k went on beside its fix into the next leg's path: the pieces of that path up to

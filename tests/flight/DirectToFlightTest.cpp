@@ -228,6 +228,14 @@ TEST_P(DirectToSweep, TurnsFromTheTrackAlongTheDrawnTurnToTheFix) {
 
 INSTANTIATE_TEST_SUITE_P(Sweep, DirectToSweep, testing::ValuesIn(sweepSeeds(20261213u, 2, 30)));
 
+// Draws past the wide table that broke a check, flown in every run. The fix after P lay inside
+// the turn onto its leg from the DIRECT TO's course: the path went on to abeam it, 2.98 nm beside
+// it, where LNAV sequenced it (20261312).
+const unsigned kDirectToEveryRunSeeds[] = {20261312u};
+
+INSTANTIATE_TEST_SUITE_P(EveryRun, DirectToSweep,
+                         testing::ValuesIn(tableRows(kDirectToEveryRunSeeds)));
+
 // The map as the crew sees it just after DIRECT TO, north up at 10 nm: the turn is drawn where
 // the aircraft then flies it, a quarter, a half and three quarters of the way round.
 TEST_F(DirectToFlight, TheMapDrawsTheTurnWhereLnavFliesIt) {

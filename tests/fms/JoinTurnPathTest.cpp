@@ -360,6 +360,17 @@ TEST(CatchUpJoin, FromFarBehindHeadedAwayTurnsNoMoreThanHalfRound) {
     }
 }
 
+// The aircraft at 47N 8E on track 030, turning the given way at the radius.
+JoinStart onTrack030(double radius, bool right) {
+    JoinStart start;
+    start.latitude = 47.0;
+    start.longitude = 8.0;
+    start.track = 30.0;
+    start.radius = radius;
+    start.right = right;
+    return start;
+}
+
 // Fixes all round the aircraft, near and far, turned to either way at three radii: the path starts
 // at the aircraft on its track, runs on smoothly, turns only the way given at the radius, and
 // ends on the course to the fix; a fix inside the turn's circle is flown on past until a mile of
@@ -370,12 +381,7 @@ TEST(TurnToFixPath, TurnsTheWayGivenOntoTheCourseToTheFix) {
         for (const bool right : {true, false}) {
             for (const double distance : {0.5, 2.0, 6.0, 15.0, 20.0, 25.0}) {
                 for (int bearing = -170; bearing <= 180; bearing += 10) {
-                    JoinStart start;
-                    start.latitude = 47.0;
-                    start.longitude = 8.0;
-                    start.track = 30.0;
-                    start.radius = radius;
-                    start.right = right;
+                    const JoinStart start = onTrack030(radius, right);
                     double fixLatitude = 0.0;
                     double fixLongitude = 0.0;
                     GcNav(start.latitude, start.longitude)
@@ -548,6 +554,87 @@ TEST(StartTurnPath, CrossesTheFixOnItsCourseFromAllRoundIt) {
             }
         }
     }
+}
+
+// Nautical miles along the pieces and on straight from their end to the fix.
+double lengthToFix(const std::vector<PathSegment>& path, double fixLatitude, double fixLongitude) {
+    double length = 0.0;
+    for (const PathSegment& piece : path) {
+        length += piece.length();
+    }
+    const PathSegment& last = path.back();
+    return length + apart(last.endLatitude, last.endLongitude, fixLatitude, fixLongitude);
+}
+
+// A fix inside the circle of the turn towards it, as the last fix after a DIRECT TO lay inside the
+// turn onto its leg: flown on along the track until a mile of straight is left after the turn, the
+// path went round 35 nm to a fix 5 nm away. Turning the other way first, rolling the wings over on
+// a straight of 0.6 nm and turning back round (a teardrop) is shorter, by 0.7 to 6 nm in these
+// rows: the teardrop starts at the aircraft on its track, turning the other way, runs on smoothly
+// at the radius, and heads for the fix with at least a mile of straight left. A fix outside the
+// circle has none.
+struct InsideFixRow {
+    const char* name;
+    double radius;
+    // Degrees right of the track, and nautical miles from the aircraft.
+    double bearing;
+    double distance;
+    bool right;
+};
+
+TEST(TeardropToFixPath, ToAFixInsideTheTurnIsShorterThanFlyingOn) {
+    const InsideFixRow rows[] = {
+        {"60 right at 5 nm, radius 6", 6.0, 60.0, 5.0, true},
+        {"60 left at 5 nm, radius 8", 8.0, -60.0, 5.0, false},
+        {"45 right at 2 nm, radius 3", 3.0, 45.0, 2.0, true},
+        {"90 left at 3 nm, radius 6", 6.0, -90.0, 3.0, false},
+        {"45 left at 8 nm, radius 6", 6.0, -45.0, 8.0, false},
+    };
+    for (const InsideFixRow& row : rows) {
+        const JoinStart start = onTrack030(row.radius, row.right);
+        double fixLatitude = 0.0;
+        double fixLongitude = 0.0;
+        GcNav(start.latitude, start.longitude)
+            .destination(normalize360(start.track + row.bearing), row.distance, fixLatitude,
+                         fixLongitude);
+        const std::vector<PathSegment> path =
+            teardropToFixPath(start, fixLatitude, fixLongitude, 0.6);
+        const std::vector<PathSegment> flownOn = turnToFixPath(start, fixLatitude, fixLongitude);
+        ASSERT_FALSE(path.empty()) << row.name;
+        ASSERT_FALSE(flownOn.empty()) << row.name;
+        EXPECT_LT(apart(path.front().startLatitude, path.front().startLongitude, start.latitude,
+                        start.longitude),
+                  0.01)
+            << row.name;
+        EXPECT_NEAR(normalize180(test::pieceCourse(path.front(), false) - start.track), 0.0, 0.5)
+            << row.name;
+        EXPECT_EQ(test::firstBreakInPath(path), std::nullopt) << row.name;
+        for (const PathSegment& piece : path) {
+            if (piece.turnDirection != kSegmentStraight) {
+                EXPECT_NEAR(piece.radius, row.radius, 1e-9) << row.name;
+            }
+        }
+        const PathSegment& last = path.back();
+        EXPECT_NEAR(normalize180(test::pieceCourse(last, true) -
+                                 GcNav::courseBetween(last.endLatitude, last.endLongitude,
+                                                      fixLatitude, fixLongitude)),
+                    0.0, 0.5)
+            << row.name;
+        EXPECT_GT(apart(last.endLatitude, last.endLongitude, fixLatitude, fixLongitude), 0.99)
+            << row.name;
+        const double length = lengthToFix(path, fixLatitude, fixLongitude);
+        const double flyingOn = lengthToFix(flownOn, fixLatitude, fixLongitude);
+        EXPECT_LT(length, flyingOn - 0.5) << row.name;
+        EXPECT_EQ(path.front().turnDirection, row.right ? kSegmentLeftArc : kSegmentRightArc)
+            << row.name << ": the other way first";
+    }
+    const JoinStart start = onTrack030(6.0, true);
+    double outsideLatitude = 0.0;
+    double outsideLongitude = 0.0;
+    GcNav(start.latitude, start.longitude)
+        .destination(75.0, 20.0, outsideLatitude, outsideLongitude);
+    EXPECT_TRUE(teardropToFixPath(start, outsideLatitude, outsideLongitude, 0.6).empty())
+        << "a fix outside the circle is turned to at once";
 }
 
 // A DIRECT TO FF09L, to be crossed on course 090, from 0.8-1.4 nm beside that course 11 nm out,

@@ -186,8 +186,8 @@ enum class Rule : std::size_t {
     // A leg whose path ends farther from its fix than the longest lead of a turn at its radius
     // (nm beyond it).
     End,
-    // A fix with no turn at it, the course going on within 5 degrees, that the path passes
-    // farther than a fix flown over is passed (nm beyond that).
+    // A fix with no turn at it, the course going on within 5 degrees, the last fix or one flown
+    // over, that the path passes farther than a fix flown over is passed (nm beyond that).
     PassedBeside,
 };
 constexpr std::size_t kRules = 6;
@@ -256,9 +256,13 @@ std::vector<Breach> breachesOf(const FlightPlan& plan, const DrawnPlan& drawn) {
         if (beyond > kLeadSlack) {
             breaches.push_back({Rule::End, k, beyond});
         }
-        if (k + 1 < plan.legCount() && std::fabs(drawn.legs[k + 1].change) <= kNoTurnDrawnChange) {
-            const double passed =
-                std::min(nearestTo(leg.drawnPath(), f), nearestTo(plan.legs[k + 1].drawnPath(), f));
+        const bool lastLeg = k + 1 == plan.legCount();
+        const bool noTurnAtFix = lastLeg || leg.trmLeg.flyOver ||
+                                 std::fabs(drawn.legs[k + 1].change) <= kNoTurnDrawnChange;
+        if (noTurnAtFix) {
+            const double passed = lastLeg ? nearestTo(leg.drawnPath(), f)
+                                          : std::min(nearestTo(leg.drawnPath(), f),
+                                                     nearestTo(plan.legs[k + 1].drawnPath(), f));
             if (passed > kPassedWithin) {
                 breaches.push_back({Rule::PassedBeside, k, passed - kPassedWithin});
             }
@@ -633,7 +637,8 @@ TEST(LegPathProperty, AFixFlownOverIsReachedWhereTheTurnInEndsFarFromIt) {
 // landed past it on the great circle left a straight at 30 degrees and back, where a steeper
 // rejoin had room. The turn over a fix flown over took its course from a piece of a few feet
 // into the fix, 9 degrees off the turn in. A last leg gone on to abeam its fix ended 0.15-0.18 nm
-// beyond the longest lead.
+// beyond the longest lead; ended where the turn onto it passed nearest a fix inside its circle, it
+// left the fix 15-16 nm away, where LNAV sequenced it.
 TEST(LegPathProperty, SeededPlansThatBrokeARuleKeepEveryRule) {
     struct Row {
         const char* name;
@@ -761,6 +766,10 @@ TEST(LegPathProperty, SeededPlansThatBrokeARuleKeepEveryRule) {
           36834.0,
           427.0,
           7.0}},
+        {"last leg +170/10.3 after +140, its fix inside the turn, passed 15.9 nm away",
+         {{{0.0, 23.0}, {140.0, 26.2}, {170.0, 10.3}}, 29288.0, 496.0, 68.0}},
+        {"last leg +157/28 after +33, its fix inside the turn, passed 15 nm away",
+         {{{0.0, 13.3}, {33.0, 21.8}, {157.0, 28.0}}, 16211.0, 466.0, 93.0}},
     };
     AirborneContext context;
     for (const Row& row : rows) {
@@ -774,8 +783,9 @@ TEST(LegPathProperty, SeededPlansThatBrokeARuleKeepEveryRule) {
 
 // Seeded plans laid out keep every rule: no arc is tighter than the bank limit allows, no piece
 // leaves a gap, every leg has a length, no piece turns a corner, a leg that ends at a fix ends
-// within the longest lead of a turn at its radius from it, and a fix with no turn at it is passed
-// over, the leg after a fix flown by or over, the last leg and a leg after a reversal alike.
+// within the longest lead of a turn at its radius from it, and a fix with no turn at it, the last
+// fix and one flown over among them, is passed over, the leg after a fix flown by or over, the
+// last leg and a leg after a reversal alike.
 TEST(LegPathProperty, SeededPlansKeepEveryRule) {
     seededTally([](const DrawnPlan& drawn, AirborneContext& context) {
         return breachesOf(layOut(drawn, context), drawn);

@@ -116,11 +116,15 @@ TEST_P(ActingCrewHighCornerSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryAc
 // ft; the join now crosses the line 0.18 nm and turns back onto it (20265576). A hold at the
 // present position at FL280 in 78 kt, HDG away in its entry and NAV pressed: engaged 0.24 nm
 // outside the entry's last turn on a track 50 degrees outward, the hold's own law flew back onto
-// it undrawn, 1.43 nm off; the rest of the entry is now drawn from the aircraft (20265853).
-const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u, 20265196u, 20265064u, 20265157u,
-                                             20265111u, 20265141u, 20265237u, 20265186u, 20265359u,
-                                             20265522u, 20265488u, 20265378u, 20265580u, 20265371u,
-                                             20265528u, 20265403u, 20265576u, 20265853u};
+// it undrawn, 1.43 nm off; the rest of the entry is now drawn from the aircraft (20265853). HDG
+// 9 to 11 nm beside the route with NAV armed at FL280, ISA+25: VNAV left the cruise abeam the top
+// of descent, 9.16 and 11.23 nm from it in a straight line (20265623, 20266128). At FL250 the fix
+// after *LL07 deleted 1.39 nm before the top: the route 7.9 nm shorter put the top 2.96 nm behind
+// the aircraft, and VNAV began the descent in that frame (20265742).
+const unsigned kHighCornerEveryRunSeeds[] = {
+    20265062u, 20265073u, 20265196u, 20265064u, 20265157u, 20265111u, 20265141u, 20265237u,
+    20265186u, 20265359u, 20265522u, 20265488u, 20265378u, 20265580u, 20265371u, 20265528u,
+    20265403u, 20265576u, 20265853u, 20265623u, 20266128u, 20265742u};
 
 // The sanitized flights leave them to the route crews' tables, which fly the same code.
 std::vector<unsigned> highCornerEveryRunSeeds() {

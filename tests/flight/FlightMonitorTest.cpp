@@ -25,6 +25,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -103,7 +104,8 @@ void flyOnAwayFromTheRouteUnderLnav() {
 }
 
 // The flight fails with the message among what else it breaks.
-bool failsAmongOthers(void (*fly)(), const std::string& expected) {
+template <class Fly>
+bool failsAmongOthers(Fly fly, const std::string& expected) {
     testing::TestPartResultArray failures;
     {
         testing::ScopedFakeTestPartResultReporter reporter(&failures);
@@ -395,41 +397,207 @@ void climbPastTheConstraint() {
         300.0, [&] { return flight.altitudeFeet() > 8000.0; }, [&] { flight.holdSpeed(250.0); });
 }
 
-// The crew of support/VnavCrew.h at FL200 on the route down to 8,000 ft at ID1; 12 nm before
-// the top of descent the simulator's slew carries the aircraft 14 nm on along the route, and
-// VNAV begins the descent 2 nm past its top.
-void slewPastTheTopOfDescent() {
-    constexpr int32_t kCruise = 20000;
+// The crew of support/VnavCrew.h at FL200 on the route north down to 8,000 ft at ID1. As the top
+// of descent draws near, the simulator's slew carries the aircraft nm east and north: east, the
+// crew first turns to HDG on the route's course and arms NAV once beside the route. The crew
+// flies on until 1,000 ft below the cruise.
+struct TopOfDescentRow {
+    const char* name;
+    double toGoAtSlew;
+    double east;
+    double north;
+};
+
+// The crew of support/VnavCrew.h at FL200 on a route north from 47N 8E.
+class CruiseTowardsTheTop {
+public:
+    static constexpr int32_t kCruise = 20000;
+
+    explicit CruiseTowardsTheTop(std::span<const ConstrainedFix> fixes)
+        : route(flight, fixes), crew(flight, profile.climbFeetPerMinute, kCruise) {}
+
+    // On the route at the cruise, PERFORMANCE INIT confirmed, until the top of descent is less
+    // than `miles` ahead along the route.
+    void flyUntilTheTopWithin(double miles) {
+        ASSERT_NO_FATAL_FAILURE(
+            startNorthOnTheRoute(flight, route, profile, kCruise, 280.0, kCruise));
+        ASSERT_TRUE(flight.flyUntil(
+            900.0, [&] { return toGo() < miles; }, [&] { crew.fly(); }));
+    }
+    double toGo() {
+        const Fms& fms = *flight.aircraft().fms();
+        return fms.predictions().route[PerfPrediction::TodDistance] - fms.routeDistanceFlown();
+    }
+    // The aircraft carried nm east and north by the simulator's slew.
+    void carry(double east, double north) {
+        sim::FlightState carried = flight.simulator().flight.state();
+        carried.latitude += north / 60.0;
+        carried.longitude += east / (60.0 * std::cos(toRadians(carried.latitude)));
+        flight.simulator().flight.place(carried);
+    }
+
+    FlightScenario flight;
+    StandInProfile profile;
+    ConstrainedRoute route;
+    VnavCrew crew;
+};
+
+void flyOverTheTopOfDescent(const TopOfDescentRow& row) {
     static constexpr std::array<ConstrainedFix, 3> kCruiseAndDown{{
         {{"IX", 47.6, 8.0}, ""},
         {{"ID1", 48.2, 8.0}, "8000"},
         {{"IE1", 48.3, 8.0}, ""},
     }};
-    FlightScenario flight;
-    StandInProfile profile;
-    ConstrainedRoute route{flight, kCruiseAndDown};
-    VnavCrew crew{flight, profile.climbFeetPerMinute, kCruise};
-    ASSERT_NO_FATAL_FAILURE(startNorthOnTheRoute(flight, route, profile, kCruise, 280.0, kCruise));
-    Fms& fms = *flight.aircraft().fms();
+    CruiseTowardsTheTop cruise(kCruiseAndDown);
+    FlightScenario& flight = cruise.flight;
+    ASSERT_NO_FATAL_FAILURE(cruise.flyUntilTheTopWithin(row.toGoAtSlew));
+    const bool besideTheRoute = row.east != 0.0;
+    if (besideTheRoute) {
+        flight.setHeadingBug(static_cast<int32_t>(std::lround(flight.headingMagnetic())));
+        flight.pressKey(kHeadingModeEvent);
+    }
+    cruise.carry(row.east, row.north);
+    if (besideTheRoute) {
+        flight.pressKey(kNavModeEvent);
+        ASSERT_EQ(flight.fd().armedLateralMode(), FdLateralMode::Lnav);
+    }
     ASSERT_TRUE(flight.flyUntil(
-        900.0,
-        [&] {
-            return fms.predictions().route[PerfPrediction::TodDistance] - fms.routeDistanceFlown() <
-                   12.0;
-        },
-        [&] { crew.fly(); }));
-    sim::FlightState carried = flight.simulator().flight.state();
-    carried.latitude += 14.0 / 60.0;
-    flight.simulator().flight.place(carried);
-    flight.fly(20.0, [&] { crew.fly(); });
+        300.0, [&] { return flight.altitudeFeet() < CruiseTowardsTheTop::kCruise - 1000.0; },
+        [&] { cruise.crew.fly(); }));
 }
+
+// 12 nm before the top of descent the slew carries the aircraft 14 nm on along the route, and
+// VNAV begins the descent 2 nm past its top.
+constexpr TopOfDescentRow kCarriedFarPastTheTop{"CarriedFarPastTheTop", 12.0, 0.0, 14.0};
 
 TEST(FlightMonitor, FailsAClimbPastAClimbConstraintBeforeItsFix) {
     EXPECT_NONFATAL_FAILURE(climbPastTheConstraint(), "Flight monitor: climb past a constraint");
 }
 
 TEST(FlightMonitor, FailsADescentBegunAwayFromItsTop) {
-    EXPECT_NONFATAL_FAILURE(slewPastTheTopOfDescent(), "Flight monitor: descent begun off TOD");
+    EXPECT_NONFATAL_FAILURE(flyOverTheTopOfDescent(kCarriedFarPastTheTop),
+                            "Flight monitor: descent begun off TOD");
+}
+
+// On the equator, where a degree is 60 nm: a leg 30 nm north from 0 N 0 E, then one 30 nm east,
+// the top of descent drawn 10 nm along the second. The aircraft is measured from the point of the
+// legs abeam it; the straight line from abeam the top 10 nm off the route is what no aircraft
+// flying beside the route can meet.
+struct AlongToTopRow {
+    const char* name;
+    double north;
+    double east;
+    double toTop;
+};
+
+const AlongToTopRow kAlongToTopRows[] = {
+    {"OnTheRouteBeforeTheTop", 30.0, 8.0, 2.0},   {"OnTheRoutePastTheTop", 30.0, 11.0, -1.0},
+    {"AbeamTheTopOffTheRoute", 40.0, 10.0, 0.0},  {"OffTheRouteAMileShortOfAbeam", 39.0, 9.0, 1.0},
+    {"OnTheLegBeforeTheCorner", 25.0, 0.0, 15.0}, {"BesideTheLegBeforeTheCorner", 25.0, -3.0, 15.0},
+};
+
+TEST(FlightMonitorTopOfDescent, MeasuresTheAircraftAlongTheDrawnLegsFromAbeamIt) {
+    const auto at = [](double nm) {
+        return nm / 60.0;
+    };
+    std::vector<FlightPlanLeg> legs(2);
+    LegPathWriter::draw(legs[0], {straightPiece(0.0, 0.0, at(30.0), 0.0)});
+    LegPathWriter::draw(legs[1], {straightPiece(at(30.0), 0.0, at(30.0), at(30.0))});
+    for (const AlongToTopRow& row : kAlongToTopRows) {
+        const std::optional<double> along =
+            alongLegsToMark(legs, at(row.north), at(row.east), at(30.0), at(10.0));
+        ASSERT_TRUE(along.has_value()) << row.name;
+        EXPECT_NEAR(*along, row.toTop, 0.01) << row.name;
+    }
+    legs.insert(legs.begin() + 1, FlightPlanLeg());
+    EXPECT_FALSE(alongLegsToMark(legs, at(30.0), at(8.0), at(30.0), at(10.0)).has_value())
+        << "a leg between not drawn";
+}
+
+// Off the route VNAV leaves the cruise abeam the top.
+const TopOfDescentRow kDescentAbeamTheTopRows[] = {
+    {"TenMilesBesideTheRoute", 5.0, 10.0, 0.0},
+    {"TenMilesBesideTheRouteAsTheTopComes", 0.6, 10.0, 0.0},
+};
+
+TEST(FlightMonitorTopOfDescent, PassesADescentBegunAbeamTheTopOffTheRoute) {
+    for (const TopOfDescentRow& row : kDescentAbeamTheTopRows) {
+        SCOPED_TRACE(row.name);
+        flyOverTheTopOfDescent(row);
+    }
+}
+
+// Carried from 0.3 nm before the top to 0.9 nm past it, on the route or beside it, the path
+// leaves the cruise 0.9 nm from the top: the monitor fails it, among the pointer's jump.
+const TopOfDescentRow kDescentOffTheTopRows[] = {
+    {"CarriedPastTheTopOnTheRoute", 0.3, 0.0, 1.2},
+    {"CarriedPastAbeamTheTopBesideTheRoute", 0.3, 10.0, 1.2},
+};
+
+TEST(FlightMonitorTopOfDescent, FailsADescentBegunAwayFromTheTop) {
+    for (const TopOfDescentRow& row : kDescentOffTheTopRows) {
+        EXPECT_TRUE(failsAmongOthers([&row] { flyOverTheTopOfDescent(row); },
+                                     "Flight monitor: descent start off TOD"))
+            << row.name;
+    }
+}
+
+// DEL on the line of ACTIVE FLT PLAN that shows the fix, page by page, with the CDU's keys.
+bool deleteOnActiveFlightPlan(Fms& fms, const std::string& ident) {
+    pressCduKeys(fms, {cdu_key::kFpl});
+    for (int page = 0; page < 4; ++page) {
+        for (int32_t line = 1; line <= 3; ++line) {
+            std::string shown;
+            for (const char32_t c : fms.screen().rowText(2 * line)) {
+                shown += c < 0x80 ? static_cast<char>(c) : '?';
+            }
+            if (shown.rfind(ident + " ", 0) == 0) {
+                pressCduKeys(fms, {cdu_key::kDel, cdu_key::kL1 + line - 1});
+                return true;
+            }
+        }
+        pressCduKeys(fms, {cdu_key::kNext});
+    }
+    return false;
+}
+
+// The crew of support/VnavCrew.h at FL200 on the route north to IB, then out east to IW and back
+// to ID1, down to 8,000 ft there. 1.5 nm before the top of descent, on the leg to IB, the crew
+// deletes IW: the route 5.9 nm shorter puts the top 4.4 nm behind the aircraft, and VNAV begins the
+// descent in that frame. With no edit, the simulator's slew carries the aircraft 5.9 nm on along
+// the route in one frame instead, past the top as far.
+void cutTheRouteBeforeTheTopOfDescent(bool byTheCrew) {
+    static constexpr std::array<ConstrainedFix, 5> kCruiseOutAndDown{{
+        {{"IA", 47.5, 8.0}, ""},
+        {{"IB", 47.9, 8.0}, ""},
+        {{"IW", 48.1, 8.2549}, ""},
+        {{"ID1", 48.3, 8.0}, "8000"},
+        {{"IE1", 48.4, 8.0}, ""},
+    }};
+    CruiseTowardsTheTop cruise(kCruiseOutAndDown);
+    ASSERT_NO_FATAL_FAILURE(cruise.flyUntilTheTopWithin(1.5));
+    ASSERT_EQ(activeFlightPlan.legs[activeFlightPlan.activeLeg].wpt.ident, "IB");
+    Fms& fms = *cruise.flight.aircraft().fms();
+    if (byTheCrew) {
+        ASSERT_TRUE(deleteOnActiveFlightPlan(fms, "IW"));
+    } else {
+        cruise.carry(0.0, 5.9);
+    }
+    const auto crewFlies = [&] {
+        cruise.crew.fly();
+    };
+    cruise.flight.fly(1.0, crewFlies);
+    EXPECT_TRUE(fms.perfInit().descentStarted);
+    cruise.flight.fly(20.0, crewFlies);
+}
+
+TEST(FlightMonitor, PassesADescentBegunAsTheCrewsEditPutsTheTopBehind) {
+    cutTheRouteBeforeTheTopOfDescent(true);
+}
+
+TEST(FlightMonitor, FailsADescentBegunAsTheTopFallsBehindWithNoEdit) {
+    EXPECT_NONFATAL_FAILURE(cutTheRouteBeforeTheTopOfDescent(false),
+                            "Flight monitor: descent begun off TOD");
 }
 
 TEST(FlightMonitor, FailsAClimbInADescentMode) {

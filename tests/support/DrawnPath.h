@@ -351,4 +351,30 @@ inline double alongPieces(std::initializer_list<std::span<const PathSegment>> pa
     return PiecesAbeam(paths, latitude, longitude).along(reach);
 }
 
+// Nautical miles along the drawn paths of `legs`, flown one after the other, from the point of
+// them abeam a position to a mark on the last leg's path (negative where the mark lies behind
+// that point); none where a leg is not drawn. The mark is measured on its own leg's path alone:
+// a path that loops back may pass it on an earlier leg.
+inline std::optional<double> alongLegsToMark(std::span<const FlightPlanLeg> legs, double latitude,
+                                             double longitude, double markLatitude,
+                                             double markLongitude) {
+    if (legs.empty() || std::ranges::any_of(legs, [](const FlightPlanLeg& leg) {
+            return leg.drawnPath().empty();
+        })) {
+        return std::nullopt;
+    }
+    std::vector<PathSegment> pieces;
+    for (const FlightPlanLeg& leg : legs) {
+        pieces.insert(pieces.end(), leg.drawnPath().begin(), leg.drawnPath().end());
+    }
+    const std::vector<PathSegment>& last = legs.back().drawnPath();
+    double lastLegStarts = 0.0;
+    for (std::size_t k = 0; k + last.size() < pieces.size(); ++k) {
+        lastLegStarts += pieces[k].length();
+    }
+    constexpr double kAnywhere = std::numeric_limits<double>::infinity();
+    const double mark = lastLegStarts + alongPieces({last}, markLatitude, markLongitude, kAnywhere);
+    return mark - alongPieces({pieces}, latitude, longitude, kAnywhere);
+}
+
 } // namespace tavi::test

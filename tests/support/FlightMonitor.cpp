@@ -258,7 +258,15 @@ bool sequencedUnderLnav(const FlightPlan& plan) {
     return change.activeLegReplacedBy == PlanChangeReason::Sequencing && change.sequencedUnderLnav;
 }
 
-// Nautical miles within which a join's end lies on a leg's drawn path.
+// The plan's last change, where it was one that may draw the active leg anew or a layout of the
+// legs ahead after one in the same frame, was the crew's: not a sequencing (of a hold's fix too,
+// whose leg stays active round the hold), a leg drawn anew for a speed flown or a flight loaded.
+bool forTheCrew(PlanChangeReason reason) {
+    return reason != PlanChangeReason::Sequencing && reason != PlanChangeReason::SpeedOutflown &&
+           reason != PlanChangeReason::FlightLoaded;
+}
+
+// Nautical miles within which a point (a join's end, a marker) lies on a leg's drawn path.
 constexpr double kOnPathNm = 0.01;
 
 // The paths of the frame's PiecesAbeam: the join LNAV flies onto the active leg (none without
@@ -755,10 +763,8 @@ void FlightMonitor::watchProgress() {
     }
 }
 
-// A change that may draw the active leg anew counts for the crew unless it sequenced a fix (the
-// hold's fix too, whose leg stays active round the hold), drew the leg anew for a speed flown or
-// loaded a flight; a layout of the legs ahead that follows it in the same frame leaves it the
-// crew's, as the hold laid out for the speed selected is followed by the predictions' layout.
+// A layout of the legs ahead that follows the crew's change in the same frame leaves the change
+// the crew's, as the hold laid out for the speed selected is followed by the predictions' layout.
 void FlightMonitor::watchToFixAdded(const FlightPlan& plan) {
     if (plan.activeLeg >= plan.legs.size()) {
         toFixSeen.reset();
@@ -768,12 +774,9 @@ void FlightMonitor::watchToFixAdded(const FlightPlan& plan) {
     const ToFixSeen now{plan.activeLeg, plan.legs[plan.activeLeg].wpt.ident,
                         module.aircraft().fms()->routePosition().toActiveFix,
                         change.countAtActiveLegRedrawable, change.activeLegOutflown};
-    const bool crewReason = change.reason != PlanChangeReason::Sequencing &&
-                            change.reason != PlanChangeReason::SpeedOutflown &&
-                            change.reason != PlanChangeReason::FlightLoaded;
     if (toFixSeen && toFixSeen->leg == now.leg && toFixSeen->ident == now.ident &&
         toFixSeen->redrawable != now.redrawable && toFixSeen->outflown == now.outflown &&
-        crewReason) {
+        forTheCrew(change.reason)) {
         addedByCrew += now.miles - toFixSeen->miles;
     }
     toFixSeen = now;
@@ -823,6 +826,7 @@ void FlightMonitor::watchVnav() {
             });
             if (tod != markers.end() && plan.legs[i].isFixLeg()) {
                 topOfDescent = std::array<double, 2>{tod->latitude, tod->longitude};
+                topOfDescentLeg = i;
                 break;
             }
         }
@@ -842,8 +846,7 @@ void FlightMonitor::watchVnav() {
     if (readable && cruisePathAltitude && !descentStartSeen &&
         pathAltitude < *cruisePathAltitude - kPathLeftCruiseFeet) {
         descentStartSeen = true;
-        const double off = GcNav::distanceBetween(state.latitude, state.longitude,
-                                                  (*topOfDescent)[0], (*topOfDescent)[1]);
+        const double off = fromTopOfDescent(plan);
         if (off > kDescentStartLimitNm) {
             report(Check::DescentStart, off,
                    format("VNAV's path left %.0f ft %.2f nm from the top of descent drawn at "
@@ -856,6 +859,25 @@ void FlightMonitor::watchVnav() {
     }
     pointerBefore = shown;
     deviationBefore = deviation;
+}
+
+// The top of descent is a point on the route: off the route VNAV leaves the cruise abeam it. The
+// aircraft is measured along the drawn legs from the active one to the top's, from the point of
+// them abeam it, which on the route is the straight line to the top; where those legs are not
+// all drawn, or the leg the top was last drawn on no longer carries it, by the straight line.
+double FlightMonitor::fromTopOfDescent(const FlightPlan& plan) const {
+    const sim::FlightState& state = module.simulator.flight.state();
+    const std::array<double, 2>& top = *topOfDescent;
+    std::optional<double> along;
+    if (topOfDescentLeg && *topOfDescentLeg >= plan.activeLeg &&
+        *topOfDescentLeg < plan.legs.size() &&
+        distanceFromDrawnPath(plan.legs[*topOfDescentLeg], top[0], top[1]) <= kOnPathNm) {
+        along = alongLegsToMark(std::span<const FlightPlanLeg>(plan.legs).subspan(
+                                    plan.activeLeg, *topOfDescentLeg - plan.activeLeg + 1),
+                                state.latitude, state.longitude, top[0], top[1]);
+    }
+    return along ? std::fabs(*along)
+                 : GcNav::distanceBetween(state.latitude, state.longitude, top[0], top[1]);
 }
 
 void FlightMonitor::watchClimbConstraint(const FlightPlan& plan) {
@@ -894,16 +916,26 @@ void FlightMonitor::watchDescentBegun(const FlightPlan& plan) {
     const double toGo =
         predicted ? fms.predictions().route[PerfPrediction::TodDistance] - fms.routeDistanceFlown()
                   : 0.0;
+    const PlanChange& change = plan.lastChange();
+    const bool crewChanged =
+        change.countAtActiveLegRedrawable != todRedrawableBefore && forTheCrew(change.reason);
+    todRedrawableBefore = change.countAtActiveLegRedrawable;
     // Across a sequencing the aircraft is measured along the new leg's path, the frame before
-    // along the old one's: the top is then judged from this frame's figures.
-    std::optional<double> before =
-        plan.activeLeg == todLegBefore ? todToGoBefore : std::optional<double>(toGo);
+    // along the old one's, and the crew's change of the plan gives it another top: the top is
+    // then judged from this frame's figures.
+    std::optional<double> before = plan.activeLeg == todLegBefore && !crewChanged
+                                       ? todToGoBefore
+                                       : std::optional<double>(toGo);
     if (framesSinceLoad < 2) {
         ++framesSinceLoad;
         before.reset();
     }
+    // The crew's change put the top behind the aircraft while the old plan's descent was not yet
+    // overdue: begun in this frame, the descent begins the earliest the aircraft could begin it.
+    const bool topPutBehind =
+        crewChanged && toGo < 0.0 && todToGoBefore && *todToGoBefore >= -kDescentBegunLimitNm;
     if (begun && !descentBegunBefore && predicted && !module.simulator.flight.state().onGround &&
-        before && std::fabs(*before) > kDescentBegunLimitNm) {
+        before && std::fabs(*before) > kDescentBegunLimitNm && !topPutBehind) {
         report(
             Check::DescentBegunOffTod, std::fabs(*before),
             format("VNAV began the descent %.2f nm before the top of descent predicted", *before));

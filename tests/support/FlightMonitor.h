@@ -45,7 +45,8 @@ public:
         // The VNAV pointer moving more than 100 ft in a frame, beyond what a leg the crew laid
         // out anew from the aircraft changed in the miles left to fly.
         DeviationJump,
-        // VNAV's path leaving the cruise level more than 0.5 nm from the drawn top of descent.
+        // VNAV's path leaving the cruise level more than 0.5 nm from the drawn top of descent,
+        // measured along the drawn legs from the point of them abeam the aircraft.
         DescentStart,
         // An altitude constraint crossed more than 100 ft off on VNAV's path.
         Constraint,
@@ -69,7 +70,8 @@ public:
         // climb at, before its fix.
         ClimbPastConstraint,
         // VNAV's descent begun more than 1 nm along the route from the top of descent predicted
-        // the frame before (this frame's, where a fix was sequenced).
+        // the frame before (this frame's, where a fix was sequenced or the crew changed the
+        // plan), but in the frame in which the crew's change put the top behind the aircraft.
         DescentBegunOffTod,
         // The active leg's drawn path (its pieces and the turn out at its end) changed in a frame
         // in which the plan changed only for the legs ahead, with no crew action or sequencing,
@@ -165,6 +167,7 @@ private:
     void watchToFixAdded(const FlightPlan& plan);
     void watchLegProgress(const FlightPlan& plan, bool lnav);
     void watchVnav();
+    double fromTopOfDescent(const FlightPlan& plan) const;
     void watchVerticalModes();
     void watchSpeedEnvelope();
     void watchNavArmed();
@@ -240,6 +243,8 @@ private:
     std::optional<double> cruisePathAltitude;
     bool descentStartSeen = false;
     std::optional<std::array<double, 2>> topOfDescent;
+    // The leg on whose path the top of descent was last drawn.
+    std::optional<std::size_t> topOfDescentLeg;
 
     // The descent mode and its lowest point.
     bool inDescentMode = false;
@@ -258,6 +263,8 @@ private:
     // not begun the descent.
     std::optional<double> todToGoBefore;
     std::size_t todLegBefore = 0;
+    // The plan's count at the last change that could draw the active leg anew, last frame.
+    uint64_t todRedrawableBefore = 0;
     int framesSinceLoad = 2;
     bool descentBegunBefore = false;
     // The active leg's drawn path last frame, and the plan's count of changes at the last one

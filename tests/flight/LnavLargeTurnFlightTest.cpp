@@ -303,11 +303,14 @@ INSTANTIATE_TEST_SUITE_P(Sweep, LnavLargeTurnSweepFlightTest,
 // before the next prediction laid it out again, had its turn out flown 1.05 nm outside (draw
 // 129); and a crew holding 320 kt against VNAV's 240 whose turn, at the minute's prediction
 // before VNAV's command had stood its minute, was drawn again for 240 and passed 1.28 nm from the
-// aircraft (draw 174).
+// aircraft (draw 174). Past the wider table: a crew at 307 kt after PERF INIT whose sequenced
+// reversal kept its turn out drawn for VNAV's slower speed (the turn in, carried on round its
+// circle, taken for a moved one), and whose last fix, left inside the turn onto the last leg, was
+// passed 1.18 nm beside it (draw 113).
 std::vector<LargeTurnRow> lateTurnRows() {
     const std::vector<LargeTurnRow> draws = drawnRows(175);
-    return {draws[3],  draws[9],  draws[10],  draws[14],  draws[36], draws[62],
-            draws[73], draws[90], draws[129], draws[161], draws[174]};
+    return {draws[3],  draws[9],  draws[10],  draws[14],  draws[36],  draws[62],
+            draws[73], draws[90], draws[113], draws[129], draws[161], draws[174]};
 }
 
 INSTANTIATE_TEST_SUITE_P(LateTurns, LnavLargeTurnFlightTest,

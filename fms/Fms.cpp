@@ -46,6 +46,13 @@ constexpr double kPolarRegionExit = 84.0;
 
 // Degrees of latitude or longitude the aircraft moves before the navaid list is sorted again.
 constexpr double kNavaidResortDegrees = 0.5;
+// Layouts for the speeds VNAV will command that one prediction makes at most. Predicted again on
+// its new paths, a layout can move the top of descent past a fix and the speeds with it. Laid out
+// once a prediction, a new cruise at FL370 drew the turn before a fix for the descent's 428 kt true
+// where the top was predicted just before it: the fix fell inside the turn and two legs were drawn
+// round loops of 208 and 260 degrees, the route grew from 369.6 to 434.4 nm and its top of descent
+// from 239.4 to 308.8 nm, and so it stood for the minute to the next prediction.
+constexpr int kLayoutPassesPerPrediction = 3;
 // The position-init record's loaded-from code for a reference point.
 constexpr int32_t kLoadedFromReference = 1;
 
@@ -843,10 +850,13 @@ void Fms::updateFuelPredictions() {
     // those paths, is predicted again on them.
     // The first predictions after the crew's performance entries lay the active leg out too, for
     // the speed VNAV then commands; later ones lay out the legs ahead.
-    const PlanChangeReason reason = performanceSeenConfirmed ? PlanChangeReason::LegsAhead
-                                                             : PlanChangeReason::PerformanceEntered;
-    if (predictions().made && activeFlightPlan.followFlownSpeeds(context, reason)) {
+    PlanChangeReason reason = performanceSeenConfirmed ? PlanChangeReason::LegsAhead
+                                                       : PlanChangeReason::PerformanceEntered;
+    for (int pass = 0; pass < kLayoutPassesPerPrediction && predictions().made &&
+                       activeFlightPlan.followFlownSpeeds(context, reason);
+         ++pass) {
         predict();
+        reason = PlanChangeReason::LegsAhead;
     }
 }
 

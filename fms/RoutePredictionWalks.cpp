@@ -843,9 +843,16 @@ void RoutePredictionWalks::walkDescentLegBack(std::size_t index, DescentWalk& wa
     const float nextAltitude =
         next.kind == kAltitudeAtOrBelow ? feet(next.predictedAltitude) : crossingAltitude(next);
     const float angle = defaultDescentAngle(index + 1, nextAltitude);
-    const float pathAbove = std::min(
-        altitudeAfterDistance(nextAltitude, std::max(legMiles - walk.allowance, 0.0f), angle),
-        walk.cruiseAltitude);
+    // The slowing down shortens this leg's descent only where the leg passes the band: taken off
+    // every leg, a 9500A judged 46 ft above the path was crossed at 9,500 ft, and judged 90 ft
+    // below it at 11,821 ft, where the slowing down was left for the leg above; the top of descent
+    // moved 6.9 nm either way as the leg's length changed by 0.4 nm.
+    const float freePath = altitudeAfterDistance(nextAltitude, legMiles, angle);
+    const float slowing =
+        slowsDownOnLeg(index, freePath, nextAltitude, walk) ? walk.allowance : 0.0f;
+    const float pathAbove =
+        std::min(altitudeAfterDistance(nextAltitude, std::max(legMiles - slowing, 0.0f), angle),
+                 walk.cruiseAltitude);
     if (descentConstraint && !metOnTheWay(vnav, pathAbove)) {
         crossDescentConstraint(index, legMiles, angle, walk);
         walk.walked += legMiles;
@@ -920,8 +927,7 @@ float RoutePredictionWalks::descendFreely(std::size_t index, float legMiles, flo
     // speed-limit altitude, where the leg walk slows down: a leg held below it by an
     // earlier constraint, or one that starts from a cruise inside the band, never flies
     // above it, and its miles would be level cruise counted into the descent.
-    if (walk.allowance > 0.0f &&
-        passesSpeedLimitBand(std::min({pathAltitude, constraintBehind, cruise}), nextAltitude)) {
+    if (slowsDownOnLeg(index, pathAltitude, nextAltitude, walk)) {
         const float slowing = std::min(walk.allowance, legMiles);
         walk.allowance -= slowing;
         walk.walked += slowing;
@@ -1697,6 +1703,15 @@ float RoutePredictionWalks::slowingRoom(std::size_t index, float from, float tar
     const float sloped =
         distanceForAltitudeChange(from, target, defaultDescentAngle(index, target));
     return std::min(setting.decelerationAllowance, std::max(distance - sloped, 0.0f));
+}
+
+bool RoutePredictionWalks::slowsDownOnLeg(std::size_t index, float pathAltitude, float nextAltitude,
+                                          const DescentWalk& walk) const {
+    const float constraintBehind =
+        feet(previousDescentConstraint(planned, capping, index, plan.activeLeg));
+    return walk.allowance > 0.0f &&
+           passesSpeedLimitBand(std::min({pathAltitude, constraintBehind, walk.cruiseAltitude}),
+                                nextAltitude);
 }
 
 bool RoutePredictionWalks::passesSpeedLimitBand(float from, float to) const {

@@ -241,6 +241,10 @@ private:
     float slowingRoom(std::size_t index, float from, float target, float distance) const;
     // The descent crosses the band above the speed-limit altitude where it slows down.
     bool passesSpeedLimitBand(float from, float to) const;
+    // The descent walked back slows down on leg index + 1's miles, from the path's altitude at
+    // leg index's fix down to the next fix's.
+    bool slowsDownOnLeg(std::size_t index, float pathAltitude, float nextAltitude,
+                        const DescentWalk& walk) const;
     // The angle of a leg's descent whose angle the pilot did not enter, down to altitude at its
     // fix.
     float defaultDescentAngle(std::size_t index, float altitude) const;

@@ -1202,10 +1202,18 @@ std::vector<VnavRouteCase> cruiseRetypedRoutes(std::vector<int> draws = {}) {
 // to the top of descent were up to 34 % off the times flown. Draw 115 at idle is given FL320 in
 // the cruise at FL340 and passes its first fix as the autopilot levels off: priced down at the
 // rate from the first second and level from where the rate alone reached the new level, the fuel
-// to that fix came out 11.9 % over the fuel flown.
-INSTANTIATE_TEST_SUITE_P(
-    NewCruiseLevelInFlight, VnavRouteFlight,
-    testing::ValuesIn(cruiseRetypedRoutes({4, 9, 12, 16, 24, 29, 36, 93, 115})), caseName);
+// to that fix came out 11.9 % over the fuel flown. Draw 166 is given FL350 in the cruise at FL290:
+// the legs laid out for the new level's speeds moved the top of descent and with it the speeds
+// of the fixes by it. Laid out once a minute, each layout stood a minute for speeds its own
+// prediction no longer gave: the route went 347.4, 324.7, 330.8, 334.0 nm, the top of descent
+// 195.5 to 229.0 nm, and the time to it came out 11.8 % short of the time flown. Draw 184 is given
+// FL210 in the climb to FL160: its descent meets a 9500A 24 nm before a 4000, and the top of
+// descent went 116.1, 123.9, 116.1 nm as the judgement whether the path met the 9500A swung with
+// a change of 0.4 nm in the leg; VNAV's distance to a top once passed grew back by 7.29 nm.
+INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlight, VnavRouteFlight,
+                         testing::ValuesIn(cruiseRetypedRoutes({4, 9, 12, 16, 24, 29, 36, 93, 115,
+                                                                166, 184})),
+                         caseName);
 
 // A lower level typed once the descent has begun, 2 nm past the top (draw 37 at idle from FL280
 // to FL230, and draw 18 from FL270 to FL230 in the wide table), 3,000 ft and more below the path

@@ -559,6 +559,41 @@ TEST_F(RoutePrediction, TheDescentSlowsDownForTheSpeedLimitAboveItsAltitude) {
     }
 }
 
+// An at-or-above constraint the descent's path crosses higher holds nothing, wherever the descent
+// slows down for the speed limit: the free path crosses W18 at 6,368 ft and W17, after 5 nm level
+// at the band on the leg to W18, at 11,151 ft. Judged as if the slowing down shortened the leg
+// below the band too, a 6000A at W18 was crossed at 6,000 ft and the top of descent moved.
+TEST_F(RoutePrediction, AnAtOrAboveConstraintBelowThePathHoldsNothingWhereverTheDescentSlows) {
+    fillPerformanceTables(perf);
+    perfInit.spdLim = 250;
+    inputs.descentSpeeds = {290, 0.0};
+    buildPredictionRoute(plan, 20, 20.0);
+    const float freeTod = predict(31000.0f)[PerfPrediction::TodDistance];
+    const struct {
+        std::size_t leg;
+        int32_t altitude;
+        bool held;
+    } cases[] = {
+        {18, 6000, false},  {18, 6300, false}, {18, 7000, true},
+        {17, 11000, false}, {17, 12000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.altitude << "A at W" << c.leg);
+        buildPredictionRoute(plan, 20, 20.0);
+        constrain(c.leg, kAltitudeAtOrAbove, c.altitude, kPhaseDescent);
+        const PerfPrediction prediction = predict(31000.0f);
+        expectSound(prediction, plan);
+        const float tod = prediction[PerfPrediction::TodDistance];
+        if (c.held) {
+            EXPECT_GT(std::fabs(tod - freeTod), 1.0f) << "the constraint shapes the descent";
+            EXPECT_EQ(plan.planned(c.leg).predictedAltitude, c.altitude);
+        } else {
+            EXPECT_NEAR(tod, freeTod, 0.01f);
+            EXPECT_GT(plan.planned(c.leg).predictedAltitude, c.altitude);
+        }
+    }
+}
+
 // In the descent the active leg counts from the aircraft on, as in the climb and the cruise: its
 // path angle is the whole leg's, its time and fuel those of the miles ahead. Counted
 // whole, the leg's time stood still while the aircraft flew it down, and the fuel at its fix was

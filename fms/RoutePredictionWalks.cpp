@@ -714,13 +714,19 @@ float RoutePredictionWalks::climbFreely(std::size_t index, float altitude, float
 // reached: the capture eases the climb from a few hundred feet below, where the climb tables keep
 // the full rate, and ends it most of a minute later. Counted at the tables' rate, the top of
 // climb stood just ahead of an aircraft in the capture and moved 3-5 nm at each prediction.
-// The rate and the pace are the tables' over the last feet, the same from below the capture and
-// from inside it, so the top stands still as the aircraft levels.
+// The rate and the pace are the tables' over the last feet, and the capture's seconds take the
+// place of the tables' over its height, the same from below the capture and from inside it, so
+// the top stands still as the aircraft levels. Only the aircraft itself can be inside the
+// capture: a leg further on starts where the tables' climb got to, and the capture is still
+// flown whole. Counted from there as from an aircraft in the capture, a leg ending a few feet
+// below the cruise left the capture out: the top of climb came 0.9 nm early in the last
+// prediction before the capture began.
 void RoutePredictionWalks::addLevelOff(LegPrediction& toCruise, float from, float weight,
                                        std::size_t index, float routeDistance) const {
     const float z = setting.conditions.cruiseAltitude;
     const float toGo = z - from;
-    if (!setting.levelOff || !(toGo > kCruiseReachedMargin)) {
+    const bool fromTheAircraft = setting.airborne && index == plan.activeLeg;
+    if (!setting.levelOff || !(toGo > (fromTheAircraft ? kCruiseReachedMargin : kSameAltitude))) {
         return;
     }
     const LegPrediction top =
@@ -728,9 +734,13 @@ void RoutePredictionWalks::addLevelOff(LegPrediction& toCruise, float from, floa
     if (!(top.time > 0.0f)) {
         return;
     }
+    const AltitudeLevelOff& levelOff = *setting.levelOff;
     const float rate = kLevelOffRateBand / top.time * 60.0f;
+    const float lead =
+        std::max(levelOff.captureLead(levelOff.leadMinutes(z), rate), kCruiseReachedMargin);
+    const float captured = fromTheAircraft ? std::min(toGo, lead) : lead;
     const float extra =
-        setting.levelOff->secondsToLevel(z, rate, toGo, kCruiseReachedMargin) - toGo / rate * 60.0f;
+        levelOff.secondsToLevel(z, rate, captured, kCruiseReachedMargin) - captured / rate * 60.0f;
     if (!(extra > 0.0f)) {
         return;
     }

@@ -695,6 +695,36 @@ TEST_F(RoutePrediction, TheClimbCountsTheMilesOfLnavsJoin) {
     }
 }
 
+// The autopilot's capture of the cruise altitude is flown whole wherever the legs end: a leg
+// further on starts where the tables' climb got to, never inside the capture as the aircraft
+// itself can be. Counted from such a leg's start as from an aircraft in the capture, short legs
+// left most of it out and the top of climb came early.
+TEST_F(RoutePrediction, TheLevelOffIsFlownWholeWhereverTheLegsEnd) {
+    fillPerformanceTables(perf);
+    inputs.levelOff = AltitudeLevelOff{AltitudeLevelOff::Law{}};
+    inputs.airborne = true;
+    inputs.altitude = 14000.0f;
+    constexpr double kRouteMiles = 400.0;
+    const auto predictOnLegsOf = [&](double miles) {
+        buildPredictionRoute(plan, static_cast<std::size_t>(kRouteMiles / miles), miles);
+        plan.activeLeg = 1;
+        const PerfPrediction prediction = predict(15000.0f);
+        expectSound(prediction, plan);
+        return std::pair{prediction[PerfPrediction::TocTime],
+                         prediction[PerfPrediction::TocDistance] - plan.legStartDistance(1)};
+    };
+    const auto [time, distance] = predictOnLegsOf(20.0);
+    // Legs from 3.2 to 4 nm put the first leg's end ahead all along the capture's height on the
+    // tables' climb, which reaches the cruise 4 nm on; the level-off ends on the leg after.
+    for (int hundredths = 320; hundredths <= 400; ++hundredths) {
+        const double miles = hundredths / 100.0;
+        SCOPED_TRACE(testing::Message() << miles << "-nm legs");
+        const auto [shortTime, shortDistance] = predictOnLegsOf(miles);
+        EXPECT_NEAR(shortTime, time, 0.5f);
+        EXPECT_NEAR(shortDistance, distance, 0.05);
+    }
+}
+
 // The pace the prediction lays out along the route from the aircraft is the legs' and the
 // summary's own figures at the legs' ends and at the tops of climb and descent: one pace for every
 // time on the pages.

@@ -172,6 +172,7 @@ constexpr std::array<float, FmsPerf::kTableCount> kCellLimits = {
     36000.0f, // s to climb the band
     2000.0f,  // lb burned in a minute of cruise
     10000.0f, // lb burned in a 1000-ft descent band
+    90.0f,    // degrees down the idle path
 };
 
 bool holdsValidCells(const std::vector<float>& values) {
@@ -213,11 +214,12 @@ bool FmsPerf::load() {
         return false;
     const platform::files::FileContent content =
         platform::files::readRegularFile(filePath, kFileBytes);
+    const std::size_t size = content.bytes.size();
     if (content.status != platform::files::FileContent::Status::Read ||
-        content.bytes.size() != kFileBytes)
+        (size != kFileBytes && size != kFourTableFileBytes))
         return false;
     std::vector<float> values(kTableCount * kCellCount);
-    std::memcpy(values.data(), content.bytes.data(), kFileBytes);
+    std::memcpy(values.data(), content.bytes.data(), size);
     if (!holdsValidCells(values))
         return false;
     for (std::size_t index = 0; index < kTableCount; ++index)

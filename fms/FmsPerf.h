@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace tavi {
@@ -34,23 +35,28 @@ private:
 // Feet of height worth the energy of a change of true airspeed (kt).
 float speedChangeFeet(double fromTrueAirspeed, double toTrueAirspeed);
 
-// The aircraft performance model of the FMS: four learned tables over indicated airspeed
-// (columns, 100..320 kt) and altitude (rows, 1000..37000 ft), their lookups scaled to a gross
-// weight and a vertical step, the in-flight learning that blends measurements into them and the
+// The aircraft performance model of the FMS: five tables over indicated airspeed (columns,
+// 100..320 kt) and altitude (rows, 1000..37000 ft), their lookups scaled to a gross weight and a
+// vertical step, the in-flight learning that blends measurements into the first four and the
 // segment predictions built on them. A value cell of exactly 0 has not been learned yet.
 //
-// The tables travel between runs in the perf file: the four tables one after the other, each
-// 38 x 24 little-endian 32-bit floats in row order, axes included, 14,592 bytes, no header.
+// The tables travel between runs in the perf file: the five tables one after the other, each
+// 38 x 24 little-endian 32-bit floats in row order, axes included, 18,240 bytes, no header. A
+// file of the first four alone, 14,592 bytes, loads with the idle path unknown.
 class FmsPerf {
 public:
-    enum Table : std::size_t { ClimbFuel, ClimbTime, CruiseFuel, DescentFuel };
+    // IdlePath holds the angle (degrees) of the path down which flight idle just holds the
+    // cell's airspeed, the speed's energy counted as height: the sine of the drag that idle's
+    // thrust leaves over the weight.
+    enum Table : std::size_t { ClimbFuel, ClimbTime, CruiseFuel, DescentFuel, IdlePath };
 
     static constexpr int32_t kRows = 38;
     static constexpr int32_t kColumns = 24;
-    static constexpr std::size_t kTableCount = 4;
+    static constexpr std::size_t kTableCount = 5;
     static constexpr std::size_t kCellCount = kRows * kColumns;
     static constexpr std::size_t kTableBytes = kCellCount * sizeof(float);
     static constexpr std::size_t kFileBytes = kTableCount * kTableBytes;
+    static constexpr std::size_t kFourTableFileBytes = kFileBytes - kTableBytes;
     static constexpr float kReferenceWeight = 44092.5f;
     static constexpr float kHighestAltitude = 37000.0f;
     // The levers in the rating detent: the whole way from flight idle to the rating's N1.
@@ -108,6 +114,14 @@ public:
     // Fuel burned descending step feet from altitude, read at altitude rounded to 1000 ft.
     float descentStep(float weight, float speed, float altitude, float step,
                       PerfReadings* readings = nullptr) const;
+    // Fuel (lb) of seconds of a descent about altitude whose levers hold the speed while it gives
+    // back givenUp feet of height (less the height's worth of what the true airspeed gains):
+    // idle's flow down the idle path or steeper, level flight's when nothing is given back, and
+    // in between as much more than idle's as the thrust the levers add above idle. Nothing where
+    // the tables do not say where idle begins.
+    std::optional<float> heldSpeedDescentFuel(float weight, float speed, float altitude,
+                                              float givenUp, float seconds,
+                                              const PerfConditions& conditions) const;
 
     // Blend one measured band or minute into the tables; altitude is the top of the band,
     // isaDeviation the air's temperature over the standard day (deg C) it was measured in.

@@ -234,6 +234,40 @@ float FmsPerf::energyFuel(float weight, float altitude, float speed, float feet,
     return perFoot > 0.0f ? perFoot * feet : 0.0f;
 }
 
+// The levers give what the drag leaves of the thrust once the energy given back pays its share:
+// level flight's thrust when nothing is given back, idle's down the idle path, and in between in
+// a straight line with the rate the energy is given back at; the fuel flow follows the thrust.
+// The tables' band is one point of that line, the 3-degree path at its airspeed, flown at idle
+// where the idle path is shallower. Priced by the line through level flight that the climb
+// tables' worth of height gives, a descent from FL290 to FL250 at 1,500 ft a minute reached idle
+// at about 1,240 ft a minute where the stand-in's began near 1,600, and came out 12 % short.
+std::optional<float> FmsPerf::heldSpeedDescentFuel(float weight, float speed, float altitude,
+                                                   float givenUp, float seconds,
+                                                   const PerfConditions& conditions) const {
+    const float idleAngle = tableValue(IdlePath, speed, altitude, conditions.readings);
+    if (!(idleAngle > 0.0f) || !(givenUp > 0.0f) || !(seconds > 0.0f)) {
+        return std::nullopt;
+    }
+    const float trueSpeed =
+        static_cast<float>(conditions.trueAirspeed(speed, altitude)) * kFeetPerSecondPerKnot;
+    const float idleRate = trueSpeed * std::sin(idleAngle * kRadiansPerDegreeFloat);
+    // Down the band at one indicated airspeed the true airspeed falls and gives its energy back.
+    const float halfBand = kEnergyBandFeet / 2.0f;
+    const float bandFeet =
+        kEnergyBandFeet + speedChangeFeet(conditions.trueAirspeed(speed, altitude - halfBand),
+                                          conditions.trueAirspeed(speed, altitude + halfBand));
+    const float bandSinkRate = trueSpeed * kTablesDescentSine;
+    const float bandFlow =
+        descentStep(weight, speed, altitude, kEnergyBandFeet, conditions.readings) * bandSinkRate /
+        kEnergyBandFeet;
+    const float level = cruiseFuelFlow(weight, speed, altitude, conditions.isaDeviationAt(altitude),
+                                       conditions.readings) /
+                        60.0f;
+    const float bandRate = bandSinkRate * bandFeet / kEnergyBandFeet;
+    const float share = std::min(givenUp / seconds, idleRate) / std::min(bandRate, idleRate);
+    return std::max(level + (bandFlow - level) * share, 0.0f) * seconds;
+}
+
 float FmsPerf::speedChangeFuel(float weight, float altitude, float fromSpeed, float toSpeed,
                                const PerfConditions& conditions) const {
     if (fromSpeed == toSpeed) {

@@ -115,22 +115,25 @@ private:
 
 // On the way down to a new cruise level VNAV commands the new level's speeds at the altitude
 // passed: its Mach number is an airspeed that rises on the way down, whatever the descent's
-// schedule asks.
+// schedule asks. An airspeed flown above that command stays until the command rises past it: the
+// thrust is at idle and nothing slows the aircraft. Held at the command instead, FL340 to FL320
+// flown at 228 kt on idle was priced with the thrust of a Mach number rising from 216 kt, and the
+// fuel to the first fix came out 10.5 % over.
 class LevelDescentSpeed final : public PerfSpeedSchedule {
 public:
-    explicit LevelDescentSpeed(const PlanSpeedSchedule& schedule) : schedule(schedule) {}
-    float climbSpeedAt(float altitude, float, float) const override {
-        return schedule.levelDescentSpeedAt(altitude);
-    }
-    float cruiseSpeedAt(float altitude) const override {
-        return schedule.levelDescentSpeedAt(altitude);
-    }
-    float descentSpeedAt(float altitude, float) const override {
-        return schedule.levelDescentSpeedAt(altitude);
-    }
+    LevelDescentSpeed(const PlanSpeedSchedule& schedule, float flown)
+        : schedule(schedule), flown(flown) {}
+    float climbSpeedAt(float altitude, float, float) const override { return speedAt(altitude); }
+    float cruiseSpeedAt(float altitude) const override { return speedAt(altitude); }
+    float descentSpeedAt(float altitude, float) const override { return speedAt(altitude); }
 
 private:
+    float speedAt(float altitude) const {
+        return std::max(schedule.levelDescentSpeedAt(altitude), flown);
+    }
+
     const PlanSpeedSchedule& schedule;
+    float flown = 0.0f;
 };
 
 float clampedPathAngle(float angle) {
@@ -1205,7 +1208,7 @@ LegPrediction RoutePredictionWalks::descentToNewLevel(std::size_t index, float f
                                                       float& reached, float weight, float distance,
                                                       float routeDistance, float& speedLost) const {
     const PlanSpeedSchedule onLeg = schedule.onLeg(index);
-    const LevelDescentSpeed held(onLeg);
+    const LevelDescentSpeed held(onLeg, setting.airborne ? setting.indicatedAirspeed : 0.0f);
     const PerfConditions conditions = conditionsOn(index);
     const float captureStart = level + captureHeight(level);
     LegPrediction piece;
@@ -1292,21 +1295,26 @@ void RoutePredictionWalks::regainSpeed(float seconds, float& speedLost, float& s
 }
 
 // Held at the cruise's speed down a path shallower than idle flies, the engines give more than
-// idle: the fuel of level flight for the time, less what the height given back saves, and never
-// less than idle's. Idle's alone came out at 38 lb for the 51 flown in the first 93 s of a descent
-// at 1,500 ft a minute. A Mach number held on the way down is a true airspeed that grows, which
-// the height given back pays for too.
+// idle: priced from where the tables say idle begins, or where they do not, the fuel of level
+// flight for the time less what the height given back saves. Idle's alone came out at 38 lb for
+// the 51 flown in the first 93 s of a descent at 1,500 ft a minute. A Mach number held on the way
+// down is a true airspeed that grows, which the height given back pays for too.
 float RoutePredictionWalks::heldSpeedDescentFuel(const PerfSpeedSchedule& onLeg, float from,
                                                  float to, float weight, float seconds) const {
     const float middle = (from + to) / 2.0f;
     const float speed = onLeg.cruiseSpeedAt(middle);
-    PerfReadings* readings = setting.conditions.readings;
-    const float air = setting.conditions.isaDeviationAt(middle);
-    const float level = perf.cruiseFuelFlow(weight, speed, middle, air, readings) * seconds / 60.0f;
     const PerfConditions& conditions = setting.conditions;
     const float gained = speedChangeFeet(conditions.trueAirspeed(onLeg.cruiseSpeedAt(from), from),
                                          conditions.trueAirspeed(onLeg.cruiseSpeedAt(to), to));
-    return level + perf.energyFuel(weight, middle, speed, to - from + gained, air, readings);
+    const float givenUp = from - to - gained;
+    if (const std::optional<float> held =
+            perf.heldSpeedDescentFuel(weight, speed, middle, givenUp, seconds, conditions)) {
+        return *held;
+    }
+    PerfReadings* readings = conditions.readings;
+    const float air = conditions.isaDeviationAt(middle);
+    const float level = perf.cruiseFuelFlow(weight, speed, middle, air, readings) * seconds / 60.0f;
+    return level + perf.energyFuel(weight, middle, speed, -givenUp, air, readings);
 }
 
 // The descent tables give the fuel of 1,000 ft down the descent's path: down a shallower one the

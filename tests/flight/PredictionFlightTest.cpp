@@ -7,6 +7,7 @@
 #include "fms/Fms.h"
 #include "fms/FmsPerf.h"
 #include "fms/GlobalFlightPlans.h"
+#include "fms/PerfConditions.h"
 #include "navdata/GcNav.h"
 #include "platform/panel/KeyEvents.h"
 #include "sim/Atmosphere.h"
@@ -533,6 +534,16 @@ INSTANTIATE_TEST_SUITE_P(Reversals, LevelCruiseDestination,
                                              kSharpTurnLegs, 15000.0, 200.0, 40.0, false}})),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The stand-in's tables measured, then the aircraft placed at the altitude and airspeed with the
+// autopilot engaged in VS.
+void measureAndStartInVerticalSpeed(FlightScenario& flight, FmsPerf& tables, double altitude,
+                                    double knots) {
+    StandInPerformance::measure(flight.simulator(), tables, StandInProfile{});
+    flight.startInFlight(47.0, 8.0, altitude, 90.0, knots);
+    flight.pressAutopilotEngage();
+    flight.fd().selectVerticalSpeedMode(true);
+}
+
 struct IdleDescentCase {
     double altitude;
     double knots;
@@ -575,11 +586,8 @@ protected:
 TEST_P(IdleDescentFuel, EachThousandFeetBurnsWhatTheDescentCellSays) {
     const IdleDescentCase& c = GetParam();
     FmsPerf tables;
-    StandInPerformance::measure(flight.simulator(), tables, StandInProfile{});
-    flight.startInFlight(47.0, 8.0, c.altitude + 1500.0, 90.0, c.knots);
-    flight.pressAutopilotEngage();
+    measureAndStartInVerticalSpeed(flight, tables, c.altitude + 1500.0, c.knots);
     flight.setThrustLevers(Fadec::kIdleMaxAngle);
-    flight.fd().selectVerticalSpeedMode(true);
     const double pathRate = flight.aircraft().adc()->trueAirspeed * sim::kFeetPerNm / 60.0 *
                             std::tan(3.0 * kRadiansPerDegree);
     flight.fd().setVerticalSpeedTarget(-static_cast<int32_t>(std::lround(pathRate / 100.0)) * 100);
@@ -609,10 +617,7 @@ TEST_P(HeldSpeedDescentFuel, EachThousandFeetBurnsWhatTheDescentCellSays) {
     constexpr double kCellTolerance = 0.03;
     const IdleDescentCase& c = GetParam();
     FmsPerf tables;
-    StandInPerformance::measure(flight.simulator(), tables, StandInProfile{});
-    flight.startInFlight(47.0, 8.0, c.altitude + 2500.0, 90.0, c.knots);
-    flight.pressAutopilotEngage();
-    flight.fd().selectVerticalSpeedMode(true);
+    measureAndStartInVerticalSpeed(flight, tables, c.altitude + 2500.0, c.knots);
     // The 3-degree path's rate at the true airspeed of the band's middle.
     const sim::AirState air = flight.simulator().atmosphere.at(c.altitude);
     const double trueAirspeed =
@@ -637,6 +642,79 @@ TEST_P(HeldSpeedDescentFuel, EachThousandFeetBurnsWhatTheDescentCellSays) {
 INSTANTIATE_TEST_SUITE_P(Cells, HeldSpeedDescentFuel,
                          testing::Values(IdleDescentCase{6000.0, 240.0},
                                          IdleDescentCase{4000.0, 210.0}));
+
+struct RateDescentCase {
+    const char* name;
+    double top;
+    double bottom;
+    double knots;
+    int32_t feetPerMinute;
+};
+
+// Down a few thousand feet in VS, the levers holding the speed, at rates either side of where idle
+// begins: what the tables price for the time and the height given back is what the stand-in
+// burns. Shallower than idle the engines give what the drag leaves over the height's share;
+// steeper they stay at idle and the speed creeps up. Priced as idle wherever the climb tables'
+// line through level flight had reached it, FL290 to FL250 came out 16 % short at 1,000 ft a
+// minute and 24 % short at 1,500, FL160 to FL120 at 1,000 ft a minute 14 % short.
+class RateDescentFuel : public testing::TestWithParam<RateDescentCase> {
+protected:
+    double fuelOnBoard() { return flight.simulator().engines.fuelWeightKg() * kPoundsPerKg; }
+    // The true airspeed (kt) of the airspeed flown now, at the altitude it is taken for.
+    float trueAirspeedAt(double altitude) {
+        return static_cast<float>(conditions.trueAirspeed(
+            static_cast<float>(flight.indicatedKnots()), static_cast<float>(altitude)));
+    }
+
+    static constexpr double kPoundsPerKg = 1.0 / 0.45359237;
+    FlightScenario flight;
+    PerfConditions conditions;
+};
+
+TEST_P(RateDescentFuel, BurnsWhatTheTablesPriceForTheHeightAndTime) {
+    const RateDescentCase& c = GetParam();
+    FmsPerf tables;
+    measureAndStartInVerticalSpeed(flight, tables, c.top + 1500.0, c.knots);
+    flight.fd().setVerticalSpeedTarget(-c.feetPerMinute);
+    const auto pilot = [&] {
+        flight.holdSpeed(c.knots);
+    };
+    ASSERT_TRUE(flight.flyUntil(
+        180.0, [&] { return flight.altitudeFeet() <= c.top; }, pilot));
+    const double fuelAtTop = fuelOnBoard();
+    const float speedAtTop = trueAirspeedAt(c.top);
+    const float weight = static_cast<float>(flight.simulator().flight.mass() * kPoundsPerKg);
+    const double start = flight.simulator().simulatorSeconds();
+    ASSERT_TRUE(flight.flyUntil(
+        600.0, [&] { return flight.altitudeFeet() <= c.bottom; }, pilot));
+    const double seconds = flight.simulator().simulatorSeconds() - start;
+    const double burned = fuelAtTop - fuelOnBoard();
+    // What the airspeed gained or lost on the way is given back or paid for too.
+    const float givenUp = static_cast<float>(c.top - c.bottom) -
+                          speedChangeFeet(speedAtTop, trueAirspeedAt(c.bottom));
+    const std::optional<float> priced = tables.heldSpeedDescentFuel(
+        weight, static_cast<float>(c.knots), static_cast<float>(c.top + c.bottom) / 2.0f, givenUp,
+        static_cast<float>(seconds), conditions);
+    ASSERT_TRUE(priced.has_value());
+    std::printf("%.0f to %.0f ft at %d ft a minute in %.0f s (%.0f kt at the bottom): %.1f lb "
+                "burned, %.1f lb priced (%+.1f %%)\n",
+                c.top, c.bottom, c.feetPerMinute, seconds, flight.indicatedKnots(), burned, *priced,
+                100.0 * (*priced / burned - 1.0));
+    EXPECT_NEAR(*priced, burned, kPredictedFuelTolerance * burned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, RateDescentFuel,
+    testing::Values(RateDescentCase{"FL290ToFL250At1000", 29000.0, 25000.0, 270.0, 1000},
+                    RateDescentCase{"FL290ToFL250At1500", 29000.0, 25000.0, 270.0, 1500},
+                    RateDescentCase{"FL290ToFL250At2000", 29000.0, 25000.0, 270.0, 2000},
+                    RateDescentCase{"FL290ToFL250At3000", 29000.0, 25000.0, 270.0, 3000},
+                    RateDescentCase{"FL340ToFL320At1000", 34000.0, 32000.0, 250.0, 1000},
+                    RateDescentCase{"FL340ToFL320At1500", 34000.0, 32000.0, 250.0, 1500},
+                    RateDescentCase{"FL340ToFL320At2500", 34000.0, 32000.0, 250.0, 2500},
+                    RateDescentCase{"FL160ToFL120At1000", 16000.0, 12000.0, 250.0, 1000},
+                    RateDescentCase{"FL160ToFL120At2000", 16000.0, 12000.0, 250.0, 2000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tavi::test

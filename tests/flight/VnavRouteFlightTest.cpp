@@ -1193,7 +1193,8 @@ std::vector<VnavRouteCase> cruiseRetypedRoutes(std::vector<int> draws = {}) {
 }
 
 // A new level in the climb, higher (draws 9 at idle, 24 and 93 at idle) and lower (draws 4 and 16)
-// than the one entered, and in the cruise higher (draws 12 and 36) and lower (draw 29 at idle).
+// than the one entered, in the cruise higher (draws 12 and 36) and lower (draw 29 at idle), and
+// near the top of descent lower (draw 53 at idle).
 // Priced as level flight at the new level from the moment it was typed, the climb of draw 12 came
 // out at 132 lb for the 217 flown to the next fix, the descent of draw 29 at 29.5 % over the fuel
 // flown. Draw 93 is given FL370 in the climb to FL330 in a 73-kt wind: with the turns of the
@@ -1210,9 +1211,12 @@ std::vector<VnavRouteCase> cruiseRetypedRoutes(std::vector<int> draws = {}) {
 // FL210 in the climb to FL160: its descent meets a 9500A 24 nm before a 4000, and the top of
 // descent went 116.1, 123.9, 116.1 nm as the judgement whether the path met the 9500A swung with
 // a change of 0.4 nm in the leg; VNAV's distance to a top once passed grew back by 7.29 nm.
+// Draw 53 is given FL230 near the top of descent at FL290 and comes down at 1,500 ft a minute
+// with a little thrust over idle: priced as idle where the climb tables' line through level
+// flight put idle's start, the fuel to the first fix came out 12.6 % short of the fuel flown.
 INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlight, VnavRouteFlight,
-                         testing::ValuesIn(cruiseRetypedRoutes({4, 9, 12, 16, 24, 29, 36, 93, 115,
-                                                                166, 184})),
+                         testing::ValuesIn(cruiseRetypedRoutes({4, 9, 12, 16, 24, 29, 36, 53, 93,
+                                                                115, 166, 184})),
                          caseName);
 
 // A lower level typed once the descent has begun, 2 nm past the top (draw 37 at idle from FL280

@@ -67,6 +67,7 @@ protected:
         perf.setCell(FmsPerf::ClimbFuel, 5, 3, 123.5f);
         perf.setCell(FmsPerf::CruiseFuel, 35, 20, 41.25f);
         perf.setCell(FmsPerf::DescentFuel, 37, 23, 9.0f);
+        perf.setCell(FmsPerf::IdlePath, 20, 11, 2.75f);
     }
 
     test::TempFolder folder;
@@ -77,17 +78,34 @@ TEST_F(PerfFileTest, SavedTablesReadBackCellForCellAndTheFileHasTheFixedLayout) 
     ASSERT_TRUE(perf.save());
 
     const std::string bytes = test::TempFolder::read(perf.path());
-    ASSERT_EQ(bytes.size(), 14592u);
+    ASSERT_EQ(bytes.size(), 18240u);
     EXPECT_EQ(bytes, fileBytes(perf));
     float value = 0.0f;
     std::memcpy(&value, bytes.data() + 10944 + (37 * 24 + 23) * 4, sizeof value);
     EXPECT_EQ(value, 9.0f);
+    std::memcpy(&value, bytes.data() + 14592 + (20 * 24 + 11) * 4, sizeof value);
+    EXPECT_EQ(value, 2.75f);
     EXPECT_FALSE(std::filesystem::exists(folder / "PerfDB" / "vosk300x.perf.tmp"));
 
     FmsPerf loaded;
     loaded.setPath(perf.path());
     ASSERT_TRUE(loaded.load());
     EXPECT_EQ(fileBytes(loaded), bytes);
+}
+
+// A file saved before the tables said where idle begins: its four tables load, and the idle path
+// is unknown again rather than kept from the tables loaded before.
+TEST_F(PerfFileTest, AFileOfTheFourLearnedTablesLoadsWithTheIdlePathUnknown) {
+    FmsPerf source;
+    fillTable(source, FmsPerf::CruiseFuel, 55.0f);
+    fillTable(source, FmsPerf::IdlePath, 3.5f);
+    std::string bytes = fileBytes(source);
+    bytes.resize(14592);
+    folder.write("PerfDB/vosk300x.perf", bytes);
+
+    ASSERT_TRUE(perf.load());
+    EXPECT_EQ(perf.cell(FmsPerf::CruiseFuel, 35, 20), 55.0f);
+    EXPECT_EQ(perf.cell(FmsPerf::IdlePath, 20, 11), 0.0f);
 }
 
 TEST_F(PerfFileTest, SaveReplacesAnOlderFile) {
@@ -185,6 +203,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedFile{"Negative",
                                   [](std::string& bytes) {
                                       putFloat(bytes, offsetOf(FmsPerf::ClimbTime, 37, 23), -4.0f);
+                                  }},
+                      DamagedFile{"IdlePathPastUpright",
+                                  [](std::string& bytes) {
+                                      putFloat(bytes, offsetOf(FmsPerf::IdlePath, 12, 6), 120.0f);
                                   }},
                       DamagedFile{"HugeClimbFuel",
                                   [](std::string& bytes) {

@@ -28,6 +28,7 @@ struct Cell {
     float climbTime = 0.0f;
     float cruiseFuel = 0.0f;
     float descentFuel = 0.0f;
+    float idlePath = 0.0f;
 };
 
 class SteadyFlight {
@@ -53,6 +54,7 @@ public:
         cell.cruiseFuel = static_cast<float>(fuelFlow() / 60.0);
         climb(drag, cell);
         descend(drag, cell);
+        idlePath(drag, cell);
         return atReferenceWeight(cell);
     }
 
@@ -115,6 +117,16 @@ private:
         const double band = kBandFeet / kFeetPerMetre / sinkRate;
         cell.descentFuel = static_cast<float>(fuelFlow() * band / 3600.0);
     }
+    // The path down which idle's thrust just holds the speed, its height and the speed's energy
+    // paying for the drag idle leaves: an angle at the stand-in's present mass, read as it is at
+    // any weight. Idle that outpulls the drag is no descent at all, and 0 says so.
+    void idlePath(double drag, Cell& cell) {
+        simulator.engines.setSteadyN1(flightIdle, engineAir);
+        const double share = (drag - simulator.engines.thrust()) / weight();
+        if (share > 0.0) {
+            cell.idlePath = static_cast<float>(std::asin(std::min(share, 1.0)) / kRadiansPerDegree);
+        }
+    }
     // Both engines, pounds an hour.
     double fuelFlow() const {
         return simulator.panel.variable("TURB ENG FUEL FLOW PPH", 1) +
@@ -151,6 +163,7 @@ void StandInPerformance::measure(sim::Simulator& simulator, FmsPerf& perf,
             perf.setCell(FmsPerf::ClimbTime, row, column, cell.climbTime);
             perf.setCell(FmsPerf::CruiseFuel, row, column, cell.cruiseFuel);
             perf.setCell(FmsPerf::DescentFuel, row, column, cell.descentFuel);
+            perf.setCell(FmsPerf::IdlePath, row, column, cell.idlePath);
         }
     }
     for (int engine = 1; engine <= 2; ++engine) {

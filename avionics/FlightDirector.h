@@ -450,6 +450,7 @@ private:
     void flyVor();
     void flyLocalizer();
     void steerLnav();
+    double rollInBank(double bank, double arcBank) const;
     bool turnInRequiredDirection(FlightPlanLeg& leg, double course);
     void updateCommandBars();
     void commandPitch(double pitch);

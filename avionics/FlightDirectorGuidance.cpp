@@ -1264,6 +1264,9 @@ void FlightDirector::steerLnav() {
         if (bank * state->bankCommand < 0.0) {
             bank = state->bankCommand / 2.0;
         }
+        if (state->shortTurn) {
+            bank = rollInBank(bank, state->bankCommand);
+        }
         if (calibratedAirspeed() < guidance.lnavMaxBankIas) {
             bank = std::clamp(bank, -guidance.lnavMaxBank, guidance.lnavMaxBank);
         }
@@ -1280,6 +1283,15 @@ void FlightDirector::steerLnav() {
     // one, and left without a command a leg along a meridian drifted off with the wind.
     flyTrack(
         static_cast<float>(normalize360(state->currentDesiredTrack + lnavTrackCorrection(*state))));
+}
+
+// Rolling into a turn too short to settle at its bank, that bank and no more: the turn-rate
+// trim's catch-up on top kept the roll going at 5 deg/s into a 9.5-degree turn over a fix, the
+// roll out began with the bank still rising, and the track swung 4.9 deg past the next leg's
+// course. Once the bank is reached the trim holds the arc.
+double FlightDirector::rollInBank(double bank, double arcBank) const {
+    const bool rollingIn = std::fabs(currentBank()) < std::fabs(arcBank);
+    return rollingIn && std::fabs(bank) > std::fabs(arcBank) ? arcBank : bank;
 }
 
 // Degrees of track back toward the LNAV path: 30 per nm off it, at most 30.

@@ -35,7 +35,8 @@ void LnavFrame::update() {
     }
     s.valid = true;
     s.legAlongTrack = 0.0;
-    s.pathValid = s.arcSteering = s.discontinuity = s.joinsFromTurnOut = s.legAhead = false;
+    s.pathValid = s.arcSteering = s.shortTurn = s.discontinuity = s.joinsFromTurnOut = s.legAhead =
+        false;
     host.checkBaroSet();
     if (plan.activeLeg >= plan.legCount()) {
         s.valid = false;

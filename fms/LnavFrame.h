@@ -145,6 +145,16 @@ private:
     // drawn wholly on the next leg left the aircraft 0.2 nm outside it. False before the lead or
     // without such a piece.
     bool rollIntoNextLeg(const PathSegment& piece, double along, double length);
+    // The piece where the next leg's path bends otherwise, when the turn the active leg ends with
+    // goes on round the same circle into that leg and the aircraft, `toFix` nm before the fix, is
+    // within the roll lead of that bend; null otherwise.
+    const PathSegment* bendPastFix(double toFix) const;
+    // Nautical miles round the turn piece `k` of leg `index`'s path is part of: the pieces either
+    // side of it on the same circle, across the leg's fixes too.
+    double turnLength(std::size_t index, std::size_t k) const;
+    // The turn piece `k` of leg `index`'s path is part of is over before the aircraft settles at
+    // its bank.
+    bool tooShortToBank(std::size_t index, std::size_t k) const;
     // Steers along the straight from its start on: cross-track and course, no turn rate.
     void steerOntoStraight(const PathSegment& straight);
     // Steers along one piece of a path laid out apart from the leg's own; true once the

@@ -14,6 +14,9 @@ struct LnavState {
     bool pathValid = false;
     // turnRate and bankCommand hold arc values this frame.
     bool arcSteering = false;
+    // The arc steered belongs to a turn too short for the aircraft to settle at its bank before
+    // rolling out of it.
+    bool shortTurn = false;
     bool discontinuity = false;
     // Nautical miles along the current path piece.
     double segmentAlongTrack = 0.0;

@@ -16,6 +16,18 @@ constexpr double kRoundedRadiansPerDegree = 0.01745;
 
 constexpr double kFeetPerNm = 1852.0 * 3.28084;
 
+// Seconds round a turn in which the aircraft does not settle at the turn's bank: the roll in ends
+// a roll lead after the turn's start and the roll out begins a lead before its end, and a turn
+// shorter than three leads holds its bank for less than one. Counted from four leads, turns the
+// aircraft does settle in were rolled into without the trim's catch-up and flown up to 0.01 nm
+// farther off their drawn paths.
+constexpr double kShortTurnSeconds = 3.0 * kRollLeadSeconds;
+
+// Seconds the aircraft, asked to roll out of a turn it is still rolling into, goes on rolling in:
+// rolled out of a 9.5-degree turn over a fix at the lead alone, at 290 kt true the bank went on
+// from 21 to 23 degrees and the track swung 2.5 deg past the next leg's course.
+constexpr double kRollCarriedOnSeconds = 0.5;
+
 Point chordStart(const PathSegment& s, uint32_t chord) {
     if (chord == 0) {
         return {s.startLatitude, s.startLongitude};
@@ -181,10 +193,65 @@ const PathSegment* pieceAfter(const FlightPlan& plan, std::size_t index, std::si
                : nullptr;
 }
 
+namespace {
+
+// The pieces of `path` from piece `from` on, `step` 1 ahead or -1 back, that go on round the
+// circle of `turn`.
+struct CircleRun {
+    double length = 0.0;
+    // The pieces run to the path's end that way.
+    bool toPathEnd = false;
+};
+
+CircleRun runRoundCircle(const std::vector<PathSegment>& path, const PathSegment& turn,
+                         std::ptrdiff_t from, std::ptrdiff_t step) {
+    CircleRun run;
+    std::ptrdiff_t k = from;
+    for (; k >= 0 && k < std::ssize(path) && !curvatureChanges(turn, path[k]); k += step) {
+        run.length += path[k].length();
+    }
+    run.toPathEnd = k < 0 || k >= std::ssize(path);
+    return run;
+}
+
+} // namespace
+
+double LnavFrame::turnLength(std::size_t index, std::size_t k) const {
+    const std::vector<PathSegment>& path = plan.legs[index].drawnPath();
+    const PathSegment& turn = path[k];
+    const auto at = static_cast<std::ptrdiff_t>(k);
+    const CircleRun ahead = runRoundCircle(path, turn, at, 1);
+    const CircleRun behind = runRoundCircle(path, turn, at - 1, -1);
+    double length = ahead.length + behind.length;
+    if (ahead.toPathEnd && pieceAfter(plan, index, path.size() - 1) != nullptr) {
+        length += runRoundCircle(plan.legs[index + 1].drawnPath(), turn, 0, 1).length;
+    }
+    if (behind.toPathEnd && index > 0 && !plan.legs[index - 1].drawnPath().empty()) {
+        const std::vector<PathSegment>& before = plan.legs[index - 1].drawnPath();
+        if (pieceAfter(plan, index - 1, before.size() - 1) == &path.front()) {
+            length += runRoundCircle(before, turn, std::ssize(before) - 1, -1).length;
+        }
+    }
+    return length;
+}
+
+bool LnavFrame::tooShortToBank(std::size_t index, std::size_t k) const {
+    return turnLength(index, k) < in.groundSpeed * kShortTurnSeconds / kSecondsPerHour;
+}
+
 bool LnavFrame::rollIntoNextLeg(const PathSegment& piece, double along, double length) {
     const PathSegment* first = pieceAfter(plan, plan.activeLeg, leg().drawnPath().size() - 1);
-    if (first == nullptr || !curvatureChanges(piece, *first) ||
-        along + in.groundSpeed * rollLeadSeconds(piece, *first) / kSecondsPerHour < length) {
+    // A turn drawn half on each side of the fix is rolled out of at its lead, also where that
+    // falls before the fix: held to the fix, a 9-degree turn at 250 kt whose second half was
+    // shorter than the lead rolled out with the bank still rising, and the track swung 3.7 deg
+    // past the next leg's course.
+    if (first != nullptr && !curvatureChanges(piece, *first)) {
+        first = bendPastFix(length - along);
+        if (first == nullptr) {
+            return false;
+        }
+    } else if (first == nullptr ||
+               along + in.groundSpeed * rollLeadSeconds(piece, *first) / kSecondsPerHour < length) {
         return false;
     }
     if (first->turnDirection == kSegmentStraight) {
@@ -194,8 +261,27 @@ bool LnavFrame::rollIntoNextLeg(const PathSegment& piece, double along, double l
     s.turnRate = steerArcSegment(first->centreLatitude, first->centreLongitude, first->radius,
                                  first->turnDirection == kSegmentRightArc);
     s.arcSteering = true;
+    const std::size_t next = plan.activeLeg + 1;
+    s.shortTurn =
+        tooShortToBank(next, static_cast<std::size_t>(first - plan.legs[next].drawnPath().data()));
     measureShortOfArc(*first, leg().drawnPath(), leg().drawnPath().size());
     return true;
+}
+
+const PathSegment* LnavFrame::bendPastFix(double toFix) const {
+    const std::vector<PathSegment>& path = plan.legs[plan.activeLeg + 1].drawnPath();
+    const std::size_t bend = bendAfter(path, 0);
+    if (bend >= path.size() || !curvatureChanges(path[0], path[bend])) {
+        return nullptr;
+    }
+    double ahead = toFix;
+    for (std::size_t k = 0; k < bend; ++k) {
+        ahead += path[k].length();
+    }
+    const double lead = in.groundSpeed *
+                        (rollLeadSeconds(path[0], path[bend]) + kRollCarriedOnSeconds) /
+                        kSecondsPerHour;
+    return lead >= ahead ? &path[bend] : nullptr;
 }
 
 void LnavFrame::steerOntoStraight(const PathSegment& straight) {
@@ -308,6 +394,7 @@ void LnavFrame::steerChord(FlightPlanLeg& active, const PathSegment& piece) {
         s.turnRate = steerArcSegment(piece.centreLatitude, piece.centreLongitude, piece.radius,
                                      piece.turnDirection == kSegmentRightArc);
         s.arcSteering = true;
+        s.shortTurn = tooShortToBank(plan.activeLeg, pieceIndex);
         measureShortOfArc(piece, active.drawnPath(), pieceIndex);
         // The next leg's turn the other way, or its straight, is rolled onto before the fix as
         // within a leg: asked for where this leg's arc ends, the roll through wings level came

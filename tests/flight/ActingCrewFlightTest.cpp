@@ -169,9 +169,13 @@ TEST_P(ActingCrewNavArmedSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // left by EXIT HOLD: NAV captured the hold's inbound leg 4.33 nm off, 14.7 nm from the fix on a
 // track converging by 135 degrees, and the leg's own law turned the aircraft round undrawn while
 // the TO line, the straight line to the fix, stood at 15.4 nm; the way round onto the turn at the
-// fix is now drawn from the aircraft (20262344).
-const unsigned kNavArmedEveryRunSeeds[] = {20262008u, 20262006u, 20262009u, 20262057u,
-                                           20262208u, 20262203u, 20262237u, 20262344u};
+// fix is now drawn from the aircraft (20262344). A 9.5-degree turn at *LL03 drawn as two arcs of
+// 4.7 degrees either side of the fix, 7 s at 290 kt true: rolled out at the fix with the bank
+// still rising, the track swung 4.9 deg past the next leg's course and had not settled on it
+// when the crew took the heading for HDG, which then passed *LL05 outside the lead NAV was to be
+// pressed in (20262347).
+const unsigned kNavArmedEveryRunSeeds[] = {20262008u, 20262006u, 20262009u, 20262057u, 20262208u,
+                                           20262203u, 20262237u, 20262344u, 20262347u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewNavArmedSweepFlightTest,
                          testing::ValuesIn(tableRows(kNavArmedEveryRunSeeds)),

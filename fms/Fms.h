@@ -9,6 +9,7 @@
 #include "fms/FuelPredictions.h"
 #include "fms/Lnav.h"
 #include "fms/LnavState.h"
+#include "fms/OffPathToFix.h"
 #include "fms/PerfLearning.h"
 #include "fms/ProcedureExpansionOutcome.h"
 #include "fms/RoutePosition.h"
@@ -575,6 +576,8 @@ private:
     void measureAlongJoin(RoutePosition& measured) const;
     RoutePositionMeasure routePositionMeasure;
     mutable std::optional<MeasuredRoutePosition> measuredRoutePosition;
+    // The TO line beside the path in HDG goes on from its last reading.
+    mutable OffPathToFix offPathToFix;
 };
 
 } // namespace tavi

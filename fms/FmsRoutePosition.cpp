@@ -3,6 +3,7 @@
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "fms/JoinTurnPath.h"
+#include "fms/OffPathToFix.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
 
@@ -226,10 +227,11 @@ double straightToFixPassed(const LnavState& lnav) {
 // The same, or off the path in HDG the straight line to the fix less its turn's corner, with NAV
 // armed what it flies back to the path.
 double distanceToActiveFix(const Fms& fms, const LnavState& lnav, double fromOrigin,
-                           const LateralIntent& intent) {
+                           const LateralIntent& intent, OffPathToFix& offPath) {
     const FlightPlan& plan = activeFlightPlan;
     const FlightPlanLeg& active = plan.legs[plan.activeLeg];
     if (const std::optional<double> climb = distanceToAltitude(fms, active)) {
+        offPath.forget();
         // Given up for a join onto the next leg, the climb ends where that join is flown at the
         // latest, as LNAV sequences it.
         const LnavJoin* join = fms.lnavJoin();
@@ -248,24 +250,21 @@ double distanceToActiveFix(const Fms& fms, const LnavState& lnav, double fromOri
     // 18.9 nm going over from the path's measure as the aircraft turned 60 degrees away and came
     // 0.77 nm nearer the fix.
     const double off = std::fabs(lnav.crossTrackError);
-    const double straight = straightToFixPassed(lnav);
-    if (off > kOnPathNm && !intent.lnavEngaged) {
-        const std::optional<double> armed =
-            intent.navArmed ? armedNavToFix(active, fms.position.latitude, fms.position.longitude,
-                                            intent, fms.planContext())
-                            : std::nullopt;
-        if (off > kOffPathNm) {
-            return armed ? *armed : straight;
-        }
-        // Leaving the path in HDG the line goes over from the path's measure to the straight line
-        // by the mile: switched at the mile, it jumped 2 nm and stood at 11.2 nm for 20 s.
-        if (!armed) {
-            const double path = alongPathToActiveFix(fms, lnav, fromOrigin);
-            const double share = (off - kOnPathNm) / (kOffPathNm - kOnPathNm);
-            return path + (straight - path) * share;
-        }
+    const std::optional<double> armed =
+        off > kOnPathNm && !intent.lnavEngaged && intent.navArmed
+            ? armedNavToFix(active, fms.position.latitude, fms.position.longitude, intent,
+                            fms.planContext())
+            : std::nullopt;
+    if (intent.lnavEngaged || armed) {
+        offPath.forget();
+        return armed && off > kOffPathNm ? *armed : alongPathToActiveFix(fms, lnav, fromOrigin);
     }
-    return alongPathToActiveFix(fms, lnav, fromOrigin);
+    // Leaving the path in HDG the line goes over from the path's measure to the straight line
+    // by the mile: switched at the mile, it jumped 2 nm and stood at 11.2 nm for 20 s.
+    const double share = std::clamp((off - kOnPathNm) / (kOffPathNm - kOnPathNm), 0.0, 1.0);
+    return offPath.reading({plan.activeLeg, fms.position.latitude, fms.position.longitude,
+                            alongPathToActiveFix(fms, lnav, fromOrigin), straightToFixPassed(lnav),
+                            share});
 }
 
 } // namespace
@@ -349,7 +348,8 @@ RoutePosition Fms::measureRoutePosition() const {
             intent.turnRadius = context.turnGeometry(
                 convergence, speed, context.presentTrueAirspeed(), lead, context.altitude());
         }
-        measured.toActiveFix = distanceToActiveFix(*this, lnav.state, measured.fromOrigin, intent);
+        measured.toActiveFix =
+            distanceToActiveFix(*this, lnav.state, measured.fromOrigin, intent, offPathToFix);
         measureAlongJoin(measured);
         measured.toDestination = measured.toActiveFix + plan.legStartDistance(plan.legCount()) -
                                  plan.legStartDistance(plan.activeLeg + 1) +

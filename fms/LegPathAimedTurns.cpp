@@ -8,10 +8,12 @@
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tavi {
@@ -222,7 +224,6 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out, bool noRejoin,
     }
     const double longestAimed =
         endsWithinLead(arc, in.end, f) ? kLongestAimedTurn : kLongestAimedTurnFromFar;
-    const double rollIn = turnSpeed(legs[k]) * kRollReversalSeconds / kPathSecondsPerHour;
     // A fix with no turn at it has a lead of nought, and is passed over: where the turn in does
     // not turn on to head for it, the path goes over it by the shortest way, a loop where the fix
     // lies within the turn's circle. Carried on beside the fix to rejoin the next leg, a reversal
@@ -239,11 +240,10 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out, bool noRejoin,
     if (from) {
         in.hasAfterFix = true;
         in.end = *from;
-    } else if (!noTurnAtFix) {
-        from = turnBackToFix(arc, in.end, f, rollIn, longestAimed, aimed);
-    }
-    if (!from && (out != nullptr || noRejoin || legs[k].isHoldLeg())) {
-        from = shortestWayToFix(in, f, rollIn, aimed);
+    } else {
+        const AimedWays ways{!noTurnAtFix, out != nullptr || noRejoin || legs[k].isHoldLeg(),
+                             out != nullptr};
+        from = turnBackOrShortestWay(k, in, ways, longestAimed, aimed);
     }
     if (!from) {
         return false;
@@ -257,6 +257,72 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out, bool noRejoin,
     appendStraightPieces(aimed, from->latitude, from->longitude, f.latitude, f.longitude,
                          kMaxGreatCirclePiece, false);
     return true;
+}
+
+// Where turning on does not head for the fix, the shorter of turning back from the turn's end and
+// the shortest way round: after a DIRECT TO off the route, the turn back from a turn in that
+// rolled out beside an 8-nm leg with its fix inside the turn's circle went round 287 degrees, a
+// leg of 60.9 nm where the shortest way was 38. Where a turn out follows, each way counts that
+// turn from the course it reaches the fix on, and a way from which it leaves the next leg room to
+// be rejoined goes before one from which it does not: the shorter way to the fix before a 4.5-nm
+// leg arrived 88 degrees off its course, and the leg, turned onto beside itself, went round a loop
+// of 26 nm where it had been 4.5.
+std::optional<LegPathBuilder::LatLon>
+LegPathBuilder::turnBackOrShortestWay(std::size_t k, Turn& in, const AimedWays& ways,
+                                      double longestAimed, std::vector<PathSegment>& aimed) const {
+    const Waypoint& f = legs[k].wpt;
+    const double rollIn = turnSpeed(legs[k]) * kRollReversalSeconds / kPathSecondsPerHour;
+    std::vector<PathSegment> back;
+    const std::optional<LatLon> backFrom =
+        ways.turnBack ? turnBackToFix(in.afterFix, in.end, f, rollIn, longestAimed, back)
+                      : std::nullopt;
+    if (!ways.goRound) {
+        aimed.insert(aimed.end(), back.begin(), back.end());
+        return backFrom;
+    }
+    Turn round = in;
+    std::vector<PathSegment> roundPieces;
+    const std::optional<LatLon> roundFrom = shortestWayToFix(round, f, rollIn, roundPieces);
+    const auto cost = [&](const Turn& turn, const std::vector<PathSegment>& pieces,
+                          const LatLon& from) {
+        const ArrivalTurn arrival = ways.turnsOut ? arrivalTurn(k, from) : ArrivalTurn{};
+        return std::pair{!arrival.leavesRoom, wayLength(turn, pieces, from, f) + arrival.length};
+    };
+    if (roundFrom &&
+        (!backFrom || cost(round, roundPieces, *roundFrom) < cost(in, back, *backFrom))) {
+        in = round;
+        aimed.insert(aimed.end(), roundPieces.begin(), roundPieces.end());
+        return roundFrom;
+    }
+    aimed.insert(aimed.end(), back.begin(), back.end());
+    return backFrom;
+}
+
+double LegPathBuilder::wayLength(const Turn& in, const std::vector<PathSegment>& pieces,
+                                 const LatLon& from, const Waypoint& f) {
+    return (in.hasAfterFix ? in.afterFix.length() : 0.0) + lengthToFix(pieces, from, f);
+}
+
+LegPathBuilder::ArrivalTurn LegPathBuilder::arrivalTurn(std::size_t k, const LatLon& from) const {
+    const std::optional<TurnShape> shape = turnShape(k, k + 1);
+    if (!shape) {
+        return {};
+    }
+    const Waypoint& f = legs[k].wpt;
+    const Waypoint& next = legs[k + 1].wpt;
+    const double arrival = normalize360(
+        GcNav::courseBetween(f.latitude, f.longitude, from.latitude, from.longitude) + 180.0);
+    const double change =
+        std::fabs(normalize180(
+            GcNav::courseBetween(f.latitude, f.longitude, next.latitude, next.longitude) -
+            arrival)) *
+        kRadiansPerDegree;
+    const double r = shape->radius;
+    // Along the next leg to where the turn ends, and on to where the rejoin from its end, beside
+    // the leg, reaches it.
+    const double needed = r * std::sin(std::min(change, kPi / 2.0)) +
+                          r * (1.0 - std::cos(change)) / std::tan(kRejoinAngle * kRadiansPerDegree);
+    return {r * change, needed <= legSpan(k + 1)};
 }
 
 // A leg reaches its fix however the turn in ends: where neither turning on nor turning back the

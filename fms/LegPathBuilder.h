@@ -188,9 +188,10 @@ private:
     // for the fix, or turned back the other way where the fix lies behind it; the turn out, where
     // `out` is given, then begins over the fix, also where the legs meet without a turn and the
     // path comes to the fix at an angle. `aimed` takes the pieces from the turn in's end to
-    // the fix; where the fix lies within the turn's circle either way, the shortest way on to it
-    // (shortestWayToFix), save on a leg with no turn out, unless it is a hold's or `noRejoin`,
-    // where the path back onto it would turn corners before the fix.
+    // the fix; where the fix lies within the turn's circle either way, or the shortest way on to
+    // it (shortestWayToFix) is shorter than turning back, that way, save on a leg with no turn
+    // out, unless it is a hold's or `noRejoin`, where the path back onto it would turn corners
+    // before the fix.
     bool aimAtFix(std::size_t k, Turn& in, Turn* out, bool noRejoin,
                   std::vector<PathSegment>& aimed) const;
     // Where the turn out of leg k goes the other way from its turn in `in` and cannot be flown by
@@ -208,6 +209,30 @@ private:
     // `rollIn` nm between turns either way; where the straight to the fix starts.
     static std::optional<LatLon> shortestWayToFix(Turn& in, const Waypoint& f, double rollIn,
                                                   std::vector<PathSegment>& aimed);
+    // The ways a leg's turn in, which turning on does not head for the fix, may go on to it:
+    // turned back the other way from its end, by the shortest way (shortestWayToFix); and
+    // whether the leg turns out at the fix.
+    struct AimedWays {
+        bool turnBack = false;
+        bool goRound = false;
+        bool turnsOut = false;
+    };
+    // Leg k's turn in `in` gone on to the fix by the shorter of `ways`, the pieces appended to
+    // `aimed`; where the straight to the fix starts.
+    std::optional<LatLon> turnBackOrShortestWay(std::size_t k, Turn& in, const AimedWays& ways,
+                                                double longestAimed,
+                                                std::vector<PathSegment>& aimed) const;
+    // Nautical miles from the start of the turn in `in` to fix f along it, the pieces and the
+    // straight from `from`.
+    static double wayLength(const Turn& in, const std::vector<PathSegment>& pieces,
+                            const LatLon& from, const Waypoint& f);
+    // The turn over leg k's fix onto the next leg, from the course a straight from `from` reaches
+    // the fix on: its length (nm), and whether it leaves the next leg room to be rejoined.
+    struct ArrivalTurn {
+        double length = 0.0;
+        bool leavesRoom = true;
+    };
+    ArrivalTurn arrivalTurn(std::size_t k, const LatLon& from) const;
     // The turn in `arc` ends at `end` within the longest lead of a turn at its radius from fix f,
     // and a tenth of a radius more.
     static bool endsWithinLead(const PathSegment& arc, const LatLon& end, const Waypoint& f);

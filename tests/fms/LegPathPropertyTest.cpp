@@ -27,6 +27,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavi::test {
@@ -823,6 +824,45 @@ TEST(LegPathProperty, TheLegToAHoldTurnsOnToRollOutForItsFix) {
         EXPECT_LE(GcNav::distanceBetween(path.back().endLatitude, path.back().endLongitude,
                                          leg.wpt.latitude, leg.wpt.longitude),
                   kJoinedWithin);
+    }
+}
+
+// Legs whose turn in rolls out beside them with no room to rejoin, the fix inside the turn's
+// circle, with a turn at the fix: turned back the other way from where the turn in ended, the path
+// went round a loop, 44.6 nm for a leg of 5 nm and 148 nm for one of 5.9. The leg now reaches its
+// fix by the shorter way, within a round of its turn's circle more than its span, and the plan
+// keeps every rule.
+TEST(LegPathProperty, ALegWhoseFixLiesInsideItsTurnInReachesItTheShorterWay) {
+    // Each plan and its leg: +165 onto 5 nm with +160 at its fix, 280 kt in 96 kt; +130 onto
+    // 5.9 nm after three turns of 122-130, -167 at its fix, 487 kt.
+    const std::vector<std::pair<DrawnPlan, std::size_t>> rows{
+        {{{{0.0, 29.7}, {165.0, 5.0}, {160.0, 8.0}}, 12645.0, 280.0, 96.0}, 1},
+        {{{{0.0, 14.3},
+           {-129.0, 2.4},
+           {122.0, 3.8},
+           {129.0, 4.7},
+           {130.0, 5.9},
+           {-167.0, 3.8},
+           {-171.0, 2.1}},
+          35525.0,
+          487.0,
+          64.0},
+         4},
+    };
+    AirborneContext context;
+    for (const auto& [drawn, k] : rows) {
+        SCOPED_TRACE(drawn.describe());
+        const FlightPlan plan = layOut(drawn, context);
+        EXPECT_TRUE(breachesOf(plan, drawn).empty());
+        const FlightPlanLeg& leg = plan.legs[k];
+        const Waypoint& from = plan.legs[k - 1].wpt;
+        double radius = 0.0;
+        for (const PathSegment& piece : leg.drawnPath()) {
+            radius = std::max(radius, piece.turnDirection == kSegmentStraight ? 0.0 : piece.radius);
+        }
+        const double span = GcNav::distanceBetween(from.latitude, from.longitude, leg.wpt.latitude,
+                                                   leg.wpt.longitude);
+        EXPECT_LE(pathLength(leg.drawnPath()), span + 2.0 * kPi * radius) << "radius " << radius;
     }
 }
 

@@ -23,6 +23,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <span>
@@ -185,34 +186,30 @@ double joinLead(const LnavJoin& join, const Waypoint& fix) {
                     kLongestLeadInRadii * widest);
 }
 
-// Calls `line` with each line of a piece as the map draws it: a straight piece as one, an arc
-// in its drawn chords.
+// Calls `line` with each line between the corners of a piece as the map draws it
+// (DrawnCorners).
 template <class Line>
-void forEachDrawnLine(const PathSegment& segment, const LocalView& view, Line line) {
-    Local last = view.place(segment.startLatitude, segment.startLongitude);
-    const int chords = segment.turnDirection != kSegmentStraight ? segment.drawnChords() : 1;
-    for (int chord = 1; chord < chords; ++chord) {
-        double latitude = 0.0;
-        double longitude = 0.0;
-        segment.drawnChordEnd(chord, latitude, longitude);
-        const Local next = view.place(latitude, longitude);
+void forEachDrawnLine(const std::vector<Corner>& corners, const LocalView& view, Line line) {
+    Local last = view.place(corners.front()[0], corners.front()[1]);
+    for (std::size_t k = 1; k < corners.size(); ++k) {
+        const Local next = view.place(corners[k][0], corners[k][1]);
         line(last, next);
         last = next;
     }
-    line(last, view.place(segment.endLatitude, segment.endLongitude));
 }
 
 // From the aircraft to what the map draws of the leg: its straight pieces and arcs (through
 // their intermediate points, as drawn), the turn LNAV joins it by, its hold's racetrack and,
 // until the racetrack is reached, the hold's entry; nothing drawn gives none.
 std::optional<double> toDrawnLeg(const FlightPlanLeg& leg, const LnavJoin* join,
-                                 const LocalView& view) {
+                                 const LocalView& view, DrawnCorners& corners) {
     std::optional<double> nearest;
     const auto take = [&nearest](double d) {
         nearest = nearest ? std::min(*nearest, d) : d;
     };
     const auto takePiece = [&](const PathSegment& segment) {
-        forEachDrawnLine(segment, view, [&](Local a, Local b) { take(toSegment(a, b)); });
+        forEachDrawnLine(corners.of(segment), view,
+                         [&](Local a, Local b) { take(toSegment(a, b)); });
     };
     for (std::size_t k = 0; k < leg.drawnPath().size(); ++k) {
         if (leg.drawnPath()[k].turnDirection == kSegmentStraight || drawnArc(leg, k)) {
@@ -549,8 +546,9 @@ void FlightMonitor::watchPath(const FlightPlan& plan) {
     }
     const sim::FlightState& state = module.simulator.flight.state();
     const LocalView view(state.latitude, state.longitude);
-    std::optional<double> nearest =
-        toDrawnLeg(plan.legs[plan.activeLeg], module.aircraft().fms()->lnavJoin(), view);
+    drawnCorners.fromFirstPiece();
+    std::optional<double> nearest = toDrawnLeg(
+        plan.legs[plan.activeLeg], module.aircraft().fms()->lnavJoin(), view, drawnCorners);
     // The orbit the plan flies round the fix just sequenced is drawn there.
     for (std::size_t i = plan.activeLeg > 0 ? plan.activeLeg - 1 : 0; i <= plan.activeLeg; ++i) {
         if (const std::optional<double> orbit = toDrawnOrbit(plan.legs[i], view)) {
@@ -572,6 +570,25 @@ void FlightMonitor::watchPath(const FlightPlan& plan) {
                format("%.2f nm from the path drawn for the leg to %s", *nearest,
                       plan.legs[plan.activeLeg].wpt.ident.c_str()));
     }
+}
+
+const std::vector<Corner>& DrawnCorners::of(const PathSegment& piece) {
+    if (next == kept.size()) {
+        kept.emplace_back();
+    }
+    Kept& slot = kept[next++];
+    if (slot.corners.empty() || std::memcmp(&slot.piece, &piece, sizeof piece) != 0) {
+        std::memcpy(&slot.piece, &piece, sizeof piece);
+        slot.corners.assign(1, {piece.startLatitude, piece.startLongitude});
+        const int chords = piece.turnDirection != kSegmentStraight ? piece.drawnChords() : 1;
+        for (int chord = 1; chord < chords; ++chord) {
+            Corner corner{};
+            piece.drawnChordEnd(chord, corner[0], corner[1]);
+            slot.corners.push_back(corner);
+        }
+        slot.corners.push_back({piece.endLatitude, piece.endLongitude});
+    }
+    return slot.corners;
 }
 
 void FlightMonitor::watchSequencing(const FlightPlan& plan, std::size_t from, std::size_t to,

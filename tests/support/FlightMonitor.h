@@ -26,6 +26,29 @@ namespace tavi::test {
 
 class ModuleHarness;
 
+// A latitude and longitude the map draws a line from or to.
+using Corner = std::array<double, 2>;
+// The corners of the lines the map draws for the pieces watchPath measures from, in the order
+// it measures them, kept from one frame to the next: an arc's chord ends take its circle's
+// trigonometry, and the pieces stay as they are until the plan lays them out anew. A piece's
+// corners are worked out again where it differs, byte for byte, from the one they were worked
+// out for.
+class DrawnCorners {
+public:
+    void fromFirstPiece() { next = 0; }
+    // The piece's corners, from its start to its end: a straight piece's two, an arc's
+    // drawn chords' ends.
+    const std::vector<Corner>& of(const PathSegment& piece);
+
+private:
+    struct Kept {
+        PathSegment piece;
+        std::vector<Corner> corners;
+    };
+    std::vector<Kept> kept;
+    std::size_t next = 0;
+};
+
 // A check pilot riding along a closed-loop flight. It knows nothing of the test's purpose: it
 // reads the path the MFD map draws, the magenta fix, PROGRESS while the CDU shows it, the PFD's
 // flight mode annunciations, radio altitude and VNAV pointer, and the aircraft's position. At the
@@ -200,6 +223,7 @@ private:
     // measure them.
     PiecesAbeam abeam;
     JoinEnd joinEnd;
+    DrawnCorners drawnCorners;
     bool lnavBefore = false;
     bool captured = false;
     double worstPath = 0.0;

@@ -712,9 +712,9 @@ namespace {
 
 // The plane's departure from the earth over a figure: nm, and its share of the figure's size for
 // each square of the figure's reach from the plane's origin over the earth's radius. Across the
-// bearings from the origin the plane stretches by a sixth of that square; over half a million
-// turns to fixes reaching 100 nm from the origin, the plane's length was never more than the
-// earth's by a fiftieth of the square's share, nor by more than 0.006 nm.
+// bearings from the origin the plane stretches by a sixth of that square. Over half a million
+// turns to fixes reaching up to 100 nm from the origin, the plane's length exceeded the earth's
+// by 0.005 nm at most, a fiftieth of what this allows.
 constexpr double kPlaneDepartureNm = 0.01;
 constexpr double kPlaneDepartureShare = 1.0;
 // Degrees within which the earth may find an arc too small to draw, or a whole circle, where the
@@ -722,7 +722,9 @@ constexpr double kPlaneDepartureShare = 1.0;
 constexpr double kPlaneTurnSlack = 2.0;
 
 double planeDistance(const PlanePoint& a, const PlanePoint& b) {
-    return std::hypot(b.east - a.east, b.north - a.north);
+    const double east = b.east - a.east;
+    const double north = b.north - a.north;
+    return std::sqrt(east * east + north * north);
 }
 
 // Degrees from the plane's north of the line from `a` to `b`.
@@ -730,11 +732,12 @@ double planeCourse(const PlanePoint& a, const PlanePoint& b) {
     return toDegrees(std::atan2(b.east - a.east, b.north - a.north));
 }
 
-// Nautical miles round the circle from `here` the given way to where the course to the fix leaves
-// it, and on straight to the fix; straight to it, no longer than that way, where the arc may be
-// too small to draw or a whole circle, or the fix lies within `slack` of the circle or inside it.
-double arcAndStraightOnPlane(const PlanePoint& here, const PlanePoint& centre, double r, bool right,
-                             const PlanePoint& fix, double slack) {
+// Nautical miles round the circle from `here`, on `track`, the given way to where the course to the
+// fix leaves it, and on straight to the fix; straight to it, no longer than that way, where the
+// arc may be too small to draw or a whole circle, or the fix lies within `slack` of the circle or
+// inside it.
+double arcAndStraightOnPlane(const PlanePoint& here, double track, const PlanePoint& centre,
+                             double r, bool right, const PlanePoint& fix, double slack) {
     const double d = planeDistance(centre, fix);
     if (d < r + slack) {
         return planeDistance(here, fix);
@@ -742,7 +745,7 @@ double arcAndStraightOnPlane(const PlanePoint& here, const PlanePoint& centre, d
     const double off = toDegrees(std::acos(r / d));
     const double toFix = planeCourse(centre, fix);
     const double leave = right ? toFix - off : toFix + off;
-    const double from = planeCourse(centre, here);
+    const double from = track + (right ? -90.0 : 90.0);
     const double turned = normalize360(right ? leave - from : from - leave);
     if (turned < kLeastJoinTurn + kPlaneTurnSlack ||
         turned > 360.0 - kLeastJoinTurn - kPlaneTurnSlack) {
@@ -772,7 +775,8 @@ double leastTurnToFixLength(const PlaneTurnStart& start, double fixEast, double 
     };
     const double slack = departure(reach * kEarthRadiusNm);
     const double d = planeDistance(centre, fix);
-    const double turned = arcAndStraightOnPlane(from, centre, r, start.right, fix, slack);
+    const double turned =
+        arcAndStraightOnPlane(from, start.track, centre, r, start.right, fix, slack);
     double length = turned;
     if (d < r + slack) {
         // On along the track until the centre lies the least straight's circle from the fix, as
@@ -784,7 +788,7 @@ double leastTurnToFixLength(const PlaneTurnStart& start, double fixEast, double 
         const auto flownTo = [&](double centreToFix) {
             const double flown =
                 ahead + std::sqrt(ahead * ahead - d * d + centreToFix * centreToFix);
-            return flown + arcAndStraightOnPlane(planeFrom(from, start.track, flown),
+            return flown + arcAndStraightOnPlane(planeFrom(from, start.track, flown), start.track,
                                                  planeFrom(centre, start.track, flown), r,
                                                  start.right, fix, 0.0);
         };

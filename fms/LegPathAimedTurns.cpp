@@ -211,13 +211,15 @@ LeastWaysToFix leastWaysToFix(const GcNav& around, double startBearing, double r
     LeastWaysToFix least{};
     for (std::size_t stop = 0; stop < kWayToFixStops; ++stop) {
         const double swept = static_cast<double>(stop) * kWayToFixStep;
-        const double bearing = toRadians(startBearing + (right ? swept : -swept));
-        const double track = normalize360(toDegrees(bearing) + (right ? 90.0 : -90.0));
-        const PlaneTurnStart onward{radius * std::sin(bearing), radius * std::cos(bearing), track,
-                                    radius, right};
-        const PlaneTurnStart back{onward.east + rollIn * std::sin(toRadians(track)),
-                                  onward.north + rollIn * std::cos(toRadians(track)), track, radius,
-                                  !right};
+        const double bearing = startBearing + (right ? swept : -swept);
+        const double sine = std::sin(toRadians(bearing));
+        const double cosine = std::cos(toRadians(bearing));
+        // Square to the radius, the way of the turn.
+        const double way = right ? 1.0 : -1.0;
+        const double track = normalize360(bearing + way * 90.0);
+        const PlaneTurnStart onward{radius * sine, radius * cosine, track, radius, right};
+        const PlaneTurnStart back{onward.east + rollIn * way * cosine,
+                                  onward.north - rollIn * way * sine, track, radius, !right};
         least[stop] = swept * kRadiansPerDegree * radius +
                       std::min(leastTurnToFixLength(onward, fixEast, fixNorth),
                                rollIn + leastTurnToFixLength(back, fixEast, fixNorth));

@@ -7,10 +7,14 @@
 #include "fms/GlobalFlightPlans.h"
 #include "fms/RoutePredictions.h"
 #include "fms/SpeedSchedules.h"
+#include "navdata/GcNav.h"
+#include "platform/Angles.h"
 #include "support/FlightScenario.h"
 #include "support/PredictionRoute.h"
 
 #include <benchmark/benchmark.h>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -84,5 +88,52 @@ void longRoutePrediction(benchmark::State& state) {
     predictRoute(state, 10000, 1.0, 0);
 }
 BENCHMARK(longRoutePrediction)->Unit(benchmark::kMillisecond);
+
+// Reversals of 160-170 degrees onto legs of 4-6 nm at 480 kt, in turns at either hand, from a
+// first leg north of the aircraft: the turn onto each leg rolls out beside it past its fix, which
+// lies inside the turn's circle, and the leg's path is found round that circle by the shortest
+// way on to its fix.
+tavi::FlightPlan reversalsPlan() {
+    constexpr double kChanges[] = {165.0, 160.0, -165.0, -170.0, 165.0, -160.0, 170.0, 165.0};
+    constexpr double kLengths[] = {5.0, 4.0, 5.5, 4.5, 6.0, 5.0, 4.0, 5.5};
+    tavi::FlightPlan plan;
+    plan.org.kind = tavi::WaypointKind::Airport;
+    plan.org.ident = "KAAA";
+    plan.org.latitude = 47.0;
+    plan.org.longitude = 8.0;
+    tavi::Waypoint fix;
+    fix.kind = tavi::WaypointKind::DatabaseWaypoint;
+    fix.latitude = 47.5;
+    fix.longitude = 8.0;
+    double course = 0.0;
+    for (std::size_t k = 0; k <= std::size(kChanges); ++k) {
+        fix.ident = "R" + std::to_string(k);
+        fix.id = 7000 + static_cast<int32_t>(k);
+        tavi::FlightPlanLeg leg;
+        leg.wpt = fix;
+        plan.legs.push_back(leg);
+        if (k < std::size(kChanges)) {
+            course = tavi::normalize360(course + kChanges[k]);
+            tavi::GcNav(fix.latitude, fix.longitude)
+                .destination(course, kLengths[k], fix.latitude, fix.longitude);
+        }
+    }
+    plan.dest = plan.legs.back().wpt;
+    return plan;
+}
+
+// The plan laid out anew, as after an edit, by the FMS in cruise.
+void reversalsLayout(benchmark::State& state) {
+    tavi::test::FlightScenario flight;
+    flight.startInFlight(47.0, 8.0, 35000.0, 0.0, 280.0);
+    tavi::Fms& fms = *flight.aircraft().fms();
+    flight.fly(1.0);
+    tavi::FlightPlan plan = reversalsPlan();
+    for (auto _ : state) {
+        plan.recalculate(fms.planContext());
+    }
+    state.counters["legs"] = static_cast<double>(plan.legCount());
+}
+BENCHMARK(reversalsLayout)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/Units.h"
 #include "navdata/GcNav.h"
+#include "navdata/Nav.h"
 #include "platform/Angles.h"
 
 #include <algorithm>
@@ -705,6 +706,98 @@ void appendTurnToFixPath(std::vector<PathSegment>& pieces, const JoinStart& star
     if (std::fabs(arc.sweep) >= kLeastJoinTurn && std::fabs(arc.sweep) <= 360.0 - kLeastJoinTurn) {
         pieces.push_back(arc);
     }
+}
+
+namespace {
+
+// The plane's departure from the earth over a figure: nm, and its share of the figure's size for
+// each square of the figure's reach from the plane's origin over the earth's radius. Across the
+// bearings from the origin the plane stretches by a sixth of that square. Over half a million
+// turns to fixes reaching up to 100 nm from the origin, the plane's length exceeded the earth's
+// by 0.005 nm at most, a fiftieth of what this allows.
+constexpr double kPlaneDepartureNm = 0.01;
+constexpr double kPlaneDepartureShare = 1.0;
+// Degrees within which the earth may find an arc too small to draw, or a whole circle, where the
+// plane does not.
+constexpr double kPlaneTurnSlack = 2.0;
+
+double planeDistance(const PlanePoint& a, const PlanePoint& b) {
+    const double east = b.east - a.east;
+    const double north = b.north - a.north;
+    return std::sqrt(east * east + north * north);
+}
+
+// Degrees from the plane's north of the line from `a` to `b`.
+double planeCourse(const PlanePoint& a, const PlanePoint& b) {
+    return toDegrees(std::atan2(b.east - a.east, b.north - a.north));
+}
+
+// Nautical miles round the circle from `here`, on `track`, the given way to where the course to the
+// fix leaves it, and on straight to the fix; straight to it, no longer than that way, where the
+// arc may be too small to draw or a whole circle, or the fix lies within `slack` of the circle or
+// inside it.
+double arcAndStraightOnPlane(const PlanePoint& here, double track, const PlanePoint& centre,
+                             double r, bool right, const PlanePoint& fix, double slack) {
+    const double d = planeDistance(centre, fix);
+    if (d < r + slack) {
+        return planeDistance(here, fix);
+    }
+    const double off = toDegrees(std::acos(r / d));
+    const double toFix = planeCourse(centre, fix);
+    const double leave = right ? toFix - off : toFix + off;
+    const double from = track + (right ? -90.0 : 90.0);
+    const double turned = normalize360(right ? leave - from : from - leave);
+    if (turned < kLeastJoinTurn + kPlaneTurnSlack ||
+        turned > 360.0 - kLeastJoinTurn - kPlaneTurnSlack) {
+        return planeDistance(here, fix);
+    }
+    return toRadians(turned) * r + std::sqrt(d * d - r * r);
+}
+
+} // namespace
+
+double leastTurnToFixLength(const PlaneTurnStart& start, double fixEast, double fixNorth) {
+    const PlanePoint from{start.east, start.north};
+    const PlanePoint fix{fixEast, fixNorth};
+    const double r = start.radius;
+    if (r <= 0.0) {
+        return std::max(0.0, planeDistance(from, fix) - kPlaneDepartureNm);
+    }
+    const PlanePoint centre = planeFrom(from, start.track + (start.right ? 90.0 : -90.0), r);
+    const double least = std::hypot(r, kLeastStraightToFix);
+    // Every point of the path lies on the straight to the fix or within its turn's circle of the
+    // centre or of where the centre is carried on to, no farther on than twice the least straight.
+    const double reach =
+        std::max(planeDistance({}, centre) + r + 2.0 * least, planeDistance({}, fix)) /
+        kEarthRadiusNm;
+    const auto departure = [&](double size) {
+        return kPlaneDepartureNm + kPlaneDepartureShare * reach * reach * size;
+    };
+    const double slack = departure(reach * kEarthRadiusNm);
+    const double d = planeDistance(centre, fix);
+    const double turned =
+        arcAndStraightOnPlane(from, start.track, centre, r, start.right, fix, slack);
+    double length = turned;
+    if (d < r + slack) {
+        // On along the track until the centre lies the least straight's circle from the fix, as
+        // appendTurnToFixPath flies on, in one step on the plane; the earth's steps stop anywhere
+        // within kFlyOnWithin inside that circle, the shorter way the nearer in.
+        const PlanePoint along = planeFrom({}, start.track, 1.0);
+        const double ahead =
+            (fix.east - centre.east) * along.east + (fix.north - centre.north) * along.north;
+        const auto flownTo = [&](double centreToFix) {
+            const double flown =
+                ahead + std::sqrt(ahead * ahead - d * d + centreToFix * centreToFix);
+            return flown + arcAndStraightOnPlane(planeFrom(from, start.track, flown), start.track,
+                                                 planeFrom(centre, start.track, flown), r,
+                                                 start.right, fix, 0.0);
+        };
+        length = std::min(flownTo(least), flownTo(least - kFlyOnWithin));
+        if (d >= r - slack) {
+            length = std::min(length, turned);
+        }
+    }
+    return std::max(0.0, length - departure(length));
 }
 
 namespace {

@@ -86,6 +86,23 @@ std::vector<PathSegment> turnToFixPath(const JoinStart& start, double fixLatitud
 // The same appended to `pieces`.
 void appendTurnToFixPath(std::vector<PathSegment>& pieces, const JoinStart& start,
                          double fixLatitude, double fixLongitude);
+// The start of turnToFixPath on a plane about an origin on which every point lies at its distance
+// and bearing from the origin on the earth: nm east and north of it, the track degrees from the
+// plane's north at the start.
+struct PlaneTurnStart {
+    double east = 0.0;
+    double north = 0.0;
+    double track = 0.0;
+    double radius = 0.0;
+    bool right = false;
+};
+// No more than the nautical miles along turnToFixPath from `start` and on straight to the fix,
+// worked on the plane in a few sines and cosines, less the plane's departure from the earth over
+// the points the path passes: a search over many starts sets aside those no shorter than a path
+// it has drawn. Where the earth may fall on the other side of one of the path's choices than the
+// plane (the fix inside the circle or not, the arc too small to draw or a whole circle), the
+// shorter side.
+double leastTurnToFixLength(const PlaneTurnStart& start, double fixEast, double fixNorth);
 // Where the fix lies inside that circle, a teardrop to it when that is shorter than flying on:
 // a turn the other way, the wings rolled over on a straight of `rollOver` nm, and the turn the
 // way given round until the path heads for the fix, a mile of straight left to it. Empty where

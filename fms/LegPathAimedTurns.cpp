@@ -9,8 +9,10 @@
 #include "platform/Angles.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -32,6 +34,7 @@ constexpr double kLongestAimedTurnFromFar = 345.0;
 constexpr double kBesideFixRadii = 0.1;
 // Degrees round a turn between the points it may be left at on the way to a fix it does not reach.
 constexpr double kWayToFixStep = 5.0;
+constexpr auto kWayToFixStops = static_cast<std::size_t>(360.0 / kWayToFixStep);
 
 // A way from a turn on to a fix: the pieces, from which the straight to the fix is drawn from
 // `from`, and its length (nm) with that straight.
@@ -47,6 +50,10 @@ struct WaysToFix {
     std::vector<PathSegment> onward;
     std::vector<PathSegment> back;
 };
+
+// For each point a turn may be left at, kWayToFixStep degrees apart from its start, no more than
+// the length (nm) of the shortest way on to the fix from there with the turn carried to it.
+using LeastWaysToFix = std::array<double, kWayToFixStops>;
 
 // The shortest of the ways drawn, as WayToFix; no pieces where none has a length.
 struct ShortestWay {
@@ -193,6 +200,33 @@ ShortestWay wayOnToFix(const LegPathBuilder::LatLon& leave, const LegPathBuilder
     return best;
 }
 
+// No more than the way on to the fix from each point of the turn round `around` at `radius` nm,
+// worked on the plane about its centre.
+LeastWaysToFix leastWaysToFix(const GcNav& around, double startBearing, double radius, bool right,
+                              const Waypoint& f, double rollIn) {
+    const double fixDistance = around.distanceTo(f.latitude, f.longitude);
+    const double fixBearing = toRadians(around.courseTo(f.latitude, f.longitude));
+    const double fixEast = fixDistance * std::sin(fixBearing);
+    const double fixNorth = fixDistance * std::cos(fixBearing);
+    LeastWaysToFix least{};
+    for (std::size_t stop = 0; stop < kWayToFixStops; ++stop) {
+        const double swept = static_cast<double>(stop) * kWayToFixStep;
+        const double bearing = startBearing + (right ? swept : -swept);
+        const double sine = std::sin(toRadians(bearing));
+        const double cosine = std::cos(toRadians(bearing));
+        // Square to the radius, the way of the turn.
+        const double way = right ? 1.0 : -1.0;
+        const double track = normalize360(bearing + way * 90.0);
+        const PlaneTurnStart onward{radius * sine, radius * cosine, track, radius, right};
+        const PlaneTurnStart back{onward.east + rollIn * way * cosine,
+                                  onward.north - rollIn * way * sine, track, radius, !right};
+        least[stop] = swept * kRadiansPerDegree * radius +
+                      std::min(leastTurnToFixLength(onward, fixEast, fixNorth),
+                               rollIn + leastTurnToFixLength(back, fixEast, fixNorth));
+    }
+    return least;
+}
+
 } // namespace
 
 bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out, bool noRejoin,
@@ -328,7 +362,9 @@ LegPathBuilder::ArrivalTurn LegPathBuilder::arrivalTurn(std::size_t k, const Lat
 // A leg reaches its fix however the turn in ends: where neither turning on nor turning back the
 // other way heads for it within the longest aimed turn, the turn in is cut short or carried on
 // round its circle to where the shortest way on to the fix leaves it. Cut across from the turn's
-// end, the path turned corners of 30-87 degrees.
+// end, the path turned corners of 30-87 degrees. Of the points it may be left at, the first of
+// the shortest is taken; the plane sets aside those no shorter than a way drawn, and only the
+// rest are drawn.
 std::optional<LegPathBuilder::LatLon>
 LegPathBuilder::shortestWayToFix(Turn& in, const Waypoint& f, double rollIn,
                                  std::vector<PathSegment>& aimed) {
@@ -336,31 +372,37 @@ LegPathBuilder::shortestWayToFix(Turn& in, const Waypoint& f, double rollIn,
     const bool right = arc.turnDirection == kSegmentRightArc;
     const GcNav around(arc.centreLatitude, arc.centreLongitude);
     const double startBearing = around.courseTo(arc.startLatitude, arc.startLongitude);
-    WayToFix best;
-    double bestSwept = 0.0;
+    const LeastWaysToFix least = leastWaysToFix(around, startBearing, arc.radius, right, f, rollIn);
     const GcRing circle(around, arc.radius);
     WaysToFix ways;
-    for (double swept = 0.0; swept < 360.0; swept += kWayToFixStep) {
+    WayToFix best;
+    std::size_t bestStop = 0;
+    const auto drawWayAt = [&](std::size_t stop) {
+        const double swept = static_cast<double>(stop) * kWayToFixStep;
         LatLon leave;
         circle.destination(normalize360(startBearing + (right ? swept : -swept)), leave.latitude,
                            leave.longitude);
-        // No way on from `leave` is shorter than the straight to the fix.
         const double carried = swept * kRadiansPerDegree * arc.radius;
-        if (carried +
-                GcNav::distanceBetween(leave.latitude, leave.longitude, f.latitude, f.longitude) >=
-            best.length) {
-            continue;
-        }
         const ShortestWay way = wayOnToFix(leave, {arc.centreLatitude, arc.centreLongitude},
                                            arc.radius, right, f, rollIn, ways);
         const double length = way.length + carried;
-        if (length < best.length) {
+        if (length < best.length || (length == best.length && stop < bestStop)) {
             best.pieces.assign(way.pieces->begin(), way.pieces->end());
             best.from = way.from;
             best.length = length;
-            bestSwept = swept;
+            bestStop = stop;
+        }
+    };
+    const std::size_t likeliest = static_cast<std::size_t>(
+        std::distance(least.begin(), std::min_element(least.begin(), least.end())));
+    drawWayAt(likeliest);
+    // A bound that is no number sets nothing aside.
+    for (std::size_t stop = 0; stop < kWayToFixStops; ++stop) {
+        if (stop != likeliest && !(least[stop] > best.length)) {
+            drawWayAt(stop);
         }
     }
+    const double bestSwept = static_cast<double>(bestStop) * kWayToFixStep;
     in.hasAfterFix = bestSwept > 0.0;
     in.end = {arc.startLatitude, arc.startLongitude};
     if (in.hasAfterFix) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -635,6 +636,140 @@ TEST(TeardropToFixPath, ToAFixInsideTheTurnIsShorterThanFlyingOn) {
         .destination(75.0, 20.0, outsideLatitude, outsideLongitude);
     EXPECT_TRUE(teardropToFixPath(start, outsideLatitude, outsideLongitude, 0.6).empty())
         << "a fix outside the circle is turned to at once";
+}
+
+// A point's place on the plane about `origin`: east and north of it by its distance and bearing
+// from the origin on the earth.
+struct PlanePlace {
+    double east = 0.0;
+    double north = 0.0;
+};
+
+PlanePlace onPlaneAbout(const GcNav& origin, double latitude, double longitude) {
+    const double distance = origin.distanceTo(latitude, longitude);
+    const double bearing = toRadians(origin.courseTo(latitude, longitude));
+    return {distance * std::sin(bearing), distance * std::cos(bearing)};
+}
+
+// The path from `start` to the fix, its length on to the fix, and the least length the plane
+// about the origin gives it.
+struct PlaneAndEarth {
+    std::vector<PathSegment> path;
+    double length = 0.0;
+    double least = 0.0;
+};
+
+PlaneAndEarth planeAndEarth(const JoinStart& start, double fixLatitude, double fixLongitude,
+                            double originLatitude, double originLongitude) {
+    const GcNav origin(originLatitude, originLongitude);
+    const PlanePlace from = onPlaneAbout(origin, start.latitude, start.longitude);
+    const PlanePlace fix = onPlaneAbout(origin, fixLatitude, fixLongitude);
+    // The plane's north at the start: the line back to the origin runs on its bearing from the
+    // origin, turned round.
+    const double planeNorth =
+        origin.courseTo(start.latitude, start.longitude) + 180.0 -
+        GcNav::courseBetween(start.latitude, start.longitude, originLatitude, originLongitude);
+    PlaneAndEarth both;
+    both.least = leastTurnToFixLength(
+        {from.east, from.north, normalize360(start.track + planeNorth), start.radius, start.right},
+        fix.east, fix.north);
+    both.path = turnToFixPath(start, fixLatitude, fixLongitude);
+    both.length = both.path.empty()
+                      ? apart(start.latitude, start.longitude, fixLatitude, fixLongitude)
+                      : lengthToFix(both.path, fixLatitude, fixLongitude);
+    return both;
+}
+
+// Turns of 0.3 to 25 nm either way from starts between 75 S and 75 N, to fixes all round their
+// circle, a third inside it, a third within a tenth of a mile of it and a third out to 60 nm,
+// worked on a plane about a point up to 30 nm from the start. The plane's length is never more
+// than that of the path and on to the fix, which a search sets aside ways by. Where the fix
+// lies half a mile or more off the circle, the path's turn is 5 degrees or more and 10 or more
+// short of a whole circle, and a path that flies on first puts its turn's centre where it aims
+// to, the mile's straight from the fix, it is within 0.03 nm and a hundredth of it. (Flying on
+// to a fix 1.4 nm inside a turn of 24 nm, the earth's first step overshot by a quarter of a mile
+// and left 3.6 nm of straight.)
+TEST(TurnToFixPath, ItsLengthOnAPlaneIsNoMoreThanItsOwnAndNearIt) {
+    std::mt19937 random(4417);
+    const auto uniform = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    for (int draw = 0; draw < 20000; ++draw) {
+        JoinStart start;
+        start.latitude = uniform(-75.0, 75.0);
+        start.longitude = uniform(-180.0, 180.0);
+        start.track = uniform(0.0, 360.0);
+        start.radius = uniform(0.3, 25.0);
+        start.right = uniform(0.0, 1.0) < 0.5;
+        double centreLatitude = 0.0;
+        double centreLongitude = 0.0;
+        GcNav(start.latitude, start.longitude)
+            .destination(normalize360(start.track + (start.right ? 90.0 : -90.0)), start.radius,
+                         centreLatitude, centreLongitude);
+        const double kind = uniform(0.0, 3.0);
+        const double fromCentre = kind < 1.0   ? uniform(0.0, start.radius)
+                                  : kind < 2.0 ? start.radius + uniform(-0.1, 0.1)
+                                               : uniform(start.radius, 60.0);
+        double fixLatitude = 0.0;
+        double fixLongitude = 0.0;
+        GcNav(centreLatitude, centreLongitude)
+            .destination(uniform(0.0, 360.0), fromCentre, fixLatitude, fixLongitude);
+        double originLatitude = 0.0;
+        double originLongitude = 0.0;
+        GcNav(start.latitude, start.longitude)
+            .destination(uniform(0.0, 360.0), uniform(0.0, 30.0), originLatitude, originLongitude);
+        const PlaneAndEarth both =
+            planeAndEarth(start, fixLatitude, fixLongitude, originLatitude, originLongitude);
+        const std::string where = "draw " + std::to_string(draw) + ": radius " +
+                                  std::to_string(start.radius) + ", fix " +
+                                  std::to_string(fromCentre) + " nm from the centre";
+        ASSERT_LE(both.least, both.length) << where;
+        const auto arc = std::find_if(both.path.begin(), both.path.end(), [](const PathSegment& p) {
+            return p.turnDirection != kSegmentStraight;
+        });
+        const bool clearCut =
+            std::fabs(fromCentre - start.radius) >= 0.5 && arc != both.path.end() &&
+            std::fabs(arc->sweep) >= 5.0 && std::fabs(arc->sweep) <= 350.0 &&
+            (arc == both.path.begin() ||
+             std::fabs(apart(arc->centreLatitude, arc->centreLongitude, fixLatitude, fixLongitude) -
+                       std::hypot(start.radius, 1.0)) < 0.01);
+        if (clearCut) {
+            ASSERT_GE(both.least, both.length * 0.99 - 0.03) << where;
+        }
+    }
+}
+
+// Fixes 40 nm ahead, from 0.45 to 0.55 degrees off the track on the side away from the turn, in
+// steps of a hundred-thousandth of a degree, at 60 N with turns of 15 nm either way, worked on the
+// plane about a point 30 nm beside the start: the path turns almost a whole circle to head for
+// them, or, where that is within the least turn (half a degree) of a whole one, draws no arc and
+// goes straight on. The plane's length is never more than the path's on either side of that.
+TEST(TurnToFixPath, ItsLengthOnAPlaneIsNoMoreThanItsOwnBesideAWholeTurn) {
+    for (const bool right : {true, false}) {
+        JoinStart start;
+        start.latitude = 60.0;
+        start.longitude = 8.0;
+        start.track = 30.0;
+        start.radius = 15.0;
+        start.right = right;
+        double originLatitude = 0.0;
+        double originLongitude = 0.0;
+        GcNav(start.latitude, start.longitude)
+            .destination(normalize360(start.track + (right ? -90.0 : 90.0)), 30.0, originLatitude,
+                         originLongitude);
+        for (int step = 0; step <= 10000; ++step) {
+            const double off = 0.45 + step * 1e-5;
+            double fixLatitude = 0.0;
+            double fixLongitude = 0.0;
+            GcNav(start.latitude, start.longitude)
+                .destination(normalize360(start.track + (right ? -off : off)), 40.0, fixLatitude,
+                             fixLongitude);
+            const PlaneAndEarth both =
+                planeAndEarth(start, fixLatitude, fixLongitude, originLatitude, originLongitude);
+            ASSERT_LE(both.least, both.length)
+                << (right ? "right, " : "left, ") << off << " degrees off the track";
+        }
+    }
 }
 
 // A DIRECT TO FF09L, to be crossed on course 090, from 0.8-1.4 nm beside that course 11 nm out,

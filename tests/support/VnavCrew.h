@@ -357,8 +357,7 @@ private:
     // the deviation the PFD's pointer shows; nothing while it shows the aircraft well below the
     // path or at the fix's altitude.
     double pathVerticalSpeed() {
-        const Gps* gps = flight.aircraft().gps();
-        const double groundFeetPerMinute = (gps ? gps->groundSpeed : 0.0) * kFeetPerNm / 60.0;
+        const double groundFeetPerMinute = groundSpeedFeetPerMinute();
         const Vnav& vnav = fms().vnav();
         const double deviation =
             vnav.deviationShown ? vnav.deviationScale * kPointerFeetPerUnit : 0.0;
@@ -400,7 +399,11 @@ private:
     // The idle crew's levers stay at the idle detent from the top of descent while the PFD shows
     // a descent selected or the speed above the command; level at or below it, they hold it.
     // Descending more than 15 kt below the command, the crew adds thrust up to the command, as an
-    // autothrottle wakes up from its idle hold, and goes back to idle there.
+    // autothrottle wakes up from its idle hold, and goes back to idle there unless the descent
+    // selected is shallower than idle flies: there the levers go on holding the speed, as an
+    // autothrottle holds it on a path that needs thrust. Back at idle on such a path the speed fell
+    // from 300 kt to 279 and thrust came on again every minute or so, FL250 to FL160 at 600 to 800
+    // ft a minute.
     bool atIdle() {
         if (levers != DescentLevers::Idle || !descending) {
             return false;
@@ -408,13 +411,27 @@ private:
         const double indicated = flight.indicatedKnots();
         if (indicated < speed - kIdleShortfallKnots) {
             thrustAdded = true;
-        } else if (indicated >= speed) {
+        } else if (indicated >= speed && !descentShallowerThanIdle()) {
             thrustAdded = false;
         }
         const FlightDirector& fd = flight.fd();
         const bool descentSelected =
             fd.verticalMode() == FdVerticalMode::Vs && fd.vsTarget() <= kDescendingFeetPerMinute;
         return !thrustAdded && (descentSelected || indicated > speed);
+    }
+
+    // The ground speed the PFD shows, in feet a minute.
+    double groundSpeedFeetPerMinute() const {
+        const Gps* gps = flight.aircraft().gps();
+        return (gps ? gps->groundSpeed : 0.0) * kFeetPerNm / 60.0;
+    }
+
+    // The vertical speed selected against the ground speed the PFD shows: a path shallower than
+    // the one idle flies at the descent speeds.
+    bool descentShallowerThanIdle() const {
+        const double groundFeetPerMinute = groundSpeedFeetPerMinute();
+        return groundFeetPerMinute > 0.0 &&
+               -flight.fd().vsTarget() < kIdleSlope * groundFeetPerMinute;
     }
 
     // The deliberate slowing VNAV plans (idle, the speed falling) needs no speed brakes: they

@@ -463,7 +463,10 @@ TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
         pressCduKeys(fms(), {kPerf, kL4});
         const std::string bottom = row(2);
         const std::optional<int> toDestination = minutesShown(dest);
-        const std::optional<int> toTop = minutesShown(topOfDescent);
+        // From 0.1 nm before the top of descent the line shows it PAST: no minute ahead.
+        const std::optional<int> toTop = topOfDescent.find("PAST") != std::string::npos
+                                             ? std::optional<int>(0)
+                                             : minutesShown(topOfDescent);
         const std::optional<int> toBottom = minutesShown(bottom);
         ASSERT_TRUE(toDestination && toTop && toBottom)
             << dest << " | " << topOfDescent << " | " << bottom;

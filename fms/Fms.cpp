@@ -582,6 +582,7 @@ void Fms::runPoweredFrame() {
     continueStoredPlanReads();
     watchSpeedKnob();
     updateLnav();
+    updateClimbThrust();
     updatePerformance();
     updateVnav();
     // The plan may have lost a sub-page to a sequenced leg; whichever page is shown, ACTIVE FLT
@@ -808,8 +809,8 @@ void Fms::readSpeedEnvelope() {
 PerfConditions Fms::predictionAir() const {
     RoutePredictions::Inputs inputs;
     inputs.airborne = airborne;
-    inputs.climbLeverShare = climbLeverShare();
-    inputs.climbOnTheLevers = climbingOnTheLevers();
+    inputs.climbLeverShare = climbThrust.leverShare();
+    inputs.climbOnTheLevers = climbThrust.onTheLevers();
     if (adc) {
         readSensedAir(*adc, inputs);
     }
@@ -822,8 +823,8 @@ void Fms::updateFuelPredictions() {
     inputs.airborne = airborne;
     predictedAirborne = airborne;
     predictedJoinLength = lnavJoinLength();
-    inputs.climbLeverShare = climbLeverShare();
-    inputs.climbOnTheLevers = climbingOnTheLevers();
+    inputs.climbLeverShare = climbThrust.leverShare();
+    inputs.climbOnTheLevers = climbThrust.onTheLevers();
     readSpeedEnvelope();
     if (adc) {
         readSensedAir(*adc, inputs);
@@ -889,17 +890,24 @@ PerfLearningInputs Fms::learningInputs() const {
     return inputs;
 }
 
-// In SPD toward a preselect above the aircraft the pitch holds the speed and the thrust the crew
-// set gives the climb; in any other mode the crew's levers hold the speed, up to the detent.
-bool Fms::climbingOnTheLevers() const {
-    const FlightDirector* director = aircraft ? aircraft->flightDirector() : nullptr;
-    return airborne && adc && director && aircraft->fadec() &&
-           director->verticalMode() == FdVerticalMode::Speed &&
-           director->altitudePreselect() > adc->indicatedAltitude;
-}
-
-float Fms::climbLeverShare() const {
-    return climbingOnTheLevers() ? aircraft->fadec()->leverShareOfRating() : FmsPerf::kDetentShare;
+// Whether the climb ahead is flown on the levers, and on how much of their travel, follows the
+// flight director's mode and the levers frame by frame.
+void Fms::updateClimbThrust() {
+    const FlightDirector* director = aircraft->flightDirector();
+    const Fadec* fadec = aircraft->fadec();
+    ClimbThrust::Frame frame;
+    frame.airborne = airborne;
+    frame.climbOver = perfInit().cruiseReached || perfInit().descentStarted;
+    if (adc && director && fadec) {
+        const bool towardAbove = director->altitudePreselect() > adc->indicatedAltitude;
+        const FdVerticalMode mode = director->verticalMode();
+        frame.climbingInSpeed = towardAbove && mode == FdVerticalMode::Speed;
+        frame.climbingOtherwise = towardAbove && mode != FdVerticalMode::Speed &&
+                                  mode != FdVerticalMode::Alt && mode != FdVerticalMode::Asel &&
+                                  mode != FdVerticalMode::None;
+        frame.leverShare = fadec->leverShareOfRating();
+    }
+    climbThrust.update(frame);
 }
 
 std::optional<Fms::PresentClimb> Fms::presentClimb() const {

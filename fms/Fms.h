@@ -3,6 +3,7 @@
 #include "core/StateBlob.h"
 #include "core/System.h"
 #include "fms/BaroSetCheck.h"
+#include "fms/ClimbThrust.h"
 #include "fms/DescentPath.h"
 #include "fms/FlightPlanContext.h"
 #include "fms/FmsPerf.h"
@@ -480,10 +481,7 @@ private:
     // Measures the flight's climb bands and cruise minutes into the performance tables.
     void updatePerformance();
     PerfLearningInputs learningInputs() const;
-    // The flight director climbs in SPD: the pitch holds the speed and the levers give the climb.
-    bool climbingOnTheLevers() const;
-    // How far the levers the climb is flown on stand from flight idle to the rating detent.
-    float climbLeverShare() const;
+    void updateClimbThrust();
     LnavInputs lnavInputs() const;
     bool lnavEngaged() const override;
     bool lnavArmed() const override;
@@ -517,6 +515,7 @@ private:
     StoredRouteSplice routeSplice{*this};
     FmsPerf perf;
     PerfLearning learning;
+    ClimbThrust climbThrust;
     Vnav vertical;
     FuelPredictions fuelPredictions;
     uint32_t now = 0;

@@ -1,7 +1,7 @@
 #include "fms/FmsPerf.h"
 
-#include "airframe/ThrustTables.h"
 #include "avionics/AirData.h"
+#include "fms/AircraftClimb.h"
 #include "fms/PerfReadings.h"
 #include "platform/Angles.h"
 #include "platform/files/Files.h"
@@ -36,8 +36,12 @@ float nearestTenKnots(float speed) {
     return static_cast<float>(knots % 10 >= 5 ? below + 10 : below);
 }
 
+// The tables' bands: their height and the rate they are climbed at.
+constexpr float kBandFeet = 1000.0f;
+constexpr float kTablesFeetPerMinute = 1500.0f;
+
 float stepFraction(float step) {
-    return step / 1000.0f;
+    return step / kBandFeet;
 }
 
 // A weight burnt below nothing by a damaged table scales to nothing, not to a root of a negative
@@ -46,9 +50,9 @@ float weightRatio(float weight) {
     return weight > 0.0f ? weight / FmsPerf::kReferenceWeight : 0.0f;
 }
 
-// The weight climbLoad's shares are worked out at.
-constexpr float kShareWeight = 90000.0f;
-
+// The weight the climb table's cells are flown at: there each holds the time of a band climbed at
+// the tables' rate.
+constexpr float kTablesClimbWeight = 92766.0f;
 constexpr float kZeroCelsiusKelvin = 273.15f;
 
 // The air's absolute temperature at an altitude over the standard day's there. An unknown
@@ -63,53 +67,12 @@ float temperatureRatio(float altitude, float isaDeviation) {
     return (standard + std::max(isaDeviation, kColdestDeviation)) / standard;
 }
 
-// The thrust the levers give in the air over the climb rating's on the standard day at one
-// pressure altitude. The levers stand leverShare of the way from flight idle to the rating detent
-// and the FADEC commands the N1 as far between the two; the detent gives the take-off rating,
-// which the FADEC keeps in the climb until another is selected. The FADEC holds each rating's
-// corrected N1 up to its corner temperature and lets it fall beyond it, and the thrust follows the
-// corrected N1 to the 2.2 power.
-float leverThrust(float altitude, float isaDeviation, float leverShare) {
-    static const ThrustTables tables;
-    constexpr float kThrustExponent = 2.2f;
-    const float standardN1 = tables.lookup(ThrustTables::kClimb, 0.0f, altitude);
-    if (!(standardN1 > 0.0f)) {
-        return 1.0f;
-    }
-    const float detentN1 = tables.lookup(ThrustTables::kTakeoff,
-                                         isaTemperatureClamped(altitude) + isaDeviation, altitude);
-    const float idleN1 = tables.lookup(ThrustTables::kFlightIdle, isaDeviation, altitude);
-    const float n1 = idleN1 + std::clamp(leverShare, 0.0f, 1.0f) * (detentN1 - idleN1);
-    const float warmth = temperatureRatio(altitude, isaDeviation);
-    return std::pow(n1 / standardN1 / std::sqrt(warmth), kThrustExponent);
-}
-
-// What a band of the table's climb takes of the thrust the levers give, both as shares of the
-// standard day's climb thrust at the altitude: more than 1 where that thrust cannot give the
-// table's rate. The drag's share grows with the square of the weight and as the thrust thins out
-// with height; the climb's share grows with the weight and falls with the true airspeed, and each
-// foot of pressure altitude is longer in warm air.
+// What a band of the table's climb takes of the time the aircraft climbs it in, at its weight and
+// speed in the air on the levers' thrust: more than 1 where that thrust cannot give the table's
+// rate.
 float climbLoad(float weight, float speed, float altitude, float isaDeviation, float leverShare) {
-    // The drag's share at sea level and kShareWeight, and how both shares grow as the air's
-    // pressure falls.
-    constexpr float kDragShare = 0.25f;
-    constexpr float kThinning = 0.7f;
-    // The share a 1,500-fpm climb takes at sea level, kShareWeight and kShareSpeed knots. Both
-    // shares are the stand-in's drag and engines at 5,000 ft taken to sea level.
-    constexpr float kClimbShare = 0.27f;
-    constexpr float kShareSpeed = 250.0f;
-    constexpr float kLeastExcessThrust = 0.05f;
-    const float heaviness = weight > 0.0f ? weight / kShareWeight : 1.0f;
-    const auto thinning =
-        static_cast<float>(std::pow(pressureRatioAtAltitude(altitude), -kThinning));
-    const float drag = kDragShare * heaviness * heaviness * thinning;
-    const auto trueAirspeed =
-        static_cast<float>(trueAirspeedFromCas(std::max(speed, 1.0f), altitude, isaDeviation));
-    const float climb = temperatureRatio(altitude, isaDeviation) * kClimbShare * heaviness *
-                        thinning * kShareSpeed / trueAirspeed;
-    const float excess =
-        std::max(leverThrust(altitude, isaDeviation, leverShare) - drag, kLeastExcessThrust);
-    return climb / excess;
+    return kTablesFeetPerMinute / static_cast<float>(AircraftClimb::feetPerMinute(
+                                      weight, speed, altitude, isaDeviation, leverShare));
 }
 
 // How much longer a band takes to climb in the air, on the levers' thrust, than the climb table
@@ -117,38 +80,42 @@ float climbLoad(float weight, float speed, float altitude, float isaDeviation, f
 // the standard day, and as fast as that thrust climbs where it does not: a band keeps the table's
 // pace while the levers' thrust in the air still gives it, and slows as the thrust left falls
 // short of it, as a heavy aircraft high up in hot air finds, or one climbing with the levers short
-// of the detent. The prediction never climbs faster than the table, unless the pitch holds the
-// speed and the levers' thrust gives the climb: it is then as fast as that thrust climbs. At the
-// detent the stand-in climbs 2,200 to 4,800 fpm up to FL250; held to the table's pace, the top of
-// climb of a detent climb from 5,000 ft was predicted 31 to 53 nm beyond the one flown.
+// of the detent. Never faster than the table: the climb where the pitch holds the speed and the
+// levers' thrust gives it is climbTimeScale's.
 float climbTimeRatio(float weight, float speed, float altitude, float isaDeviation,
-                     float leverShare, FmsPerf::ClimbPace pace) {
+                     float leverShare) {
     const float flown = climbLoad(weight, speed, altitude, isaDeviation, leverShare);
-    const float table = std::max(climbLoad(weight, speed, altitude, 0.0f, 1.0f), 1.0f);
-    if (pace == FmsPerf::ClimbPace::Thrust) {
-        return flown / table;
-    }
+    const float table =
+        std::max(climbLoad(weight, speed, altitude, 0.0f, FmsPerf::kDetentShare), 1.0f);
     return std::max(std::max(flown, 1.0f) / table, 1.0f);
 }
 
 // What a band's time takes of the climb table's cell, which holds it at the reference weight. At
 // the tables' pace the time grows as the square root of the weight, as the tables are kept. Where
-// the levers' thrust climbs the band, climbLoad counts the weight already, in the height it lifts
-// and the drag it adds, and the cell is read at the weight the load's shares are taken at. Scaled
-// by the root as well, the weight counted twice: at 9,000 ft a band 12 % heavier was predicted
-// 31 % longer, where the stand-in takes it 16 % longer.
+// the pitch holds the speed and the levers' thrust climbs the band (pace Thrust), it takes the
+// time that thrust climbs it in, faster than the table where it gives more: at the detent the
+// stand-in climbs 2,200 to 4,800 fpm up to FL250, and held to the table's pace the top of climb
+// of a detent climb from 5,000 ft was predicted 31 to 53 nm beyond the one flown. climbLoad counts
+// the weight already, in the height it lifts and the drag it adds: the cell is read at the weight
+// it was flown at, where it holds the tables' rate, and the band takes as much longer as its load
+// is larger. Scaled by the root as well, the weight counted twice: at 9,000 ft a band 12 % heavier
+// was predicted 31 % longer, where the stand-in takes it 16 % longer.
 float climbTimeScale(float weight, float speed, float altitude, float isaDeviation,
                      float leverShare, FmsPerf::ClimbPace pace) {
-    const float tablesPace = std::sqrt(weightRatio(weight));
-    const float onTheThrust = std::sqrt(weightRatio(kShareWeight)) *
-                              climbTimeRatio(weight, speed, altitude, isaDeviation, leverShare,
-                                             FmsPerf::ClimbPace::Thrust);
+    const float tablesWeight = std::sqrt(weightRatio(kTablesClimbWeight));
+    const float flown = climbLoad(weight, speed, altitude, isaDeviation, leverShare);
     if (pace == FmsPerf::ClimbPace::Thrust) {
-        return onTheThrust;
+        return tablesWeight * flown;
     }
-    const float slower = climbTimeRatio(weight, speed, altitude, isaDeviation, leverShare,
-                                        FmsPerf::ClimbPace::Tables);
-    return slower > 1.0f ? std::max(tablesPace, onTheThrust) : tablesPace;
+    // A band held to the tables' pace slows as much as the levers' thrust falls short of the
+    // detent's on the standard day, whose time the table already holds. Slowed by the levers'
+    // thrust alone, a VS climb to FL370 moved the top of climb 1 nm in the level-off's last two
+    // minutes.
+    const float tablesPace = std::sqrt(weightRatio(weight));
+    const float table =
+        std::max(climbLoad(weight, speed, altitude, 0.0f, FmsPerf::kDetentShare), 1.0f);
+    const float slower = climbTimeRatio(weight, speed, altitude, isaDeviation, leverShare);
+    return slower > 1.0f ? std::max(tablesPace, tablesWeight * flown / table) : tablesPace;
 }
 
 // The fuel of a band in the air over the standard day's: the band's time over the table's, at a
@@ -262,15 +229,18 @@ void FmsPerf::climbStep(float weight, float speed, float altitude, float step, f
                         PerfReadings* readings) const {
     const float top = nearestThousand(altitude + step);
     const float scale = stepFraction(step) * std::sqrt(weightRatio(weight));
-    const float slower =
-        climbTimeRatio(weight, speed, altitude + step, isaDeviation, leverShare, ClimbPace::Tables);
+    // The thrust and the drag of the step are those of the middle of the table's band it is read
+    // in: taken at the band's top, where the thrust has thinned out most, a band of 1000 ft on the
+    // levers came out up to 10 % slower than the stand-in climbs it.
+    const float middle = top - kBandFeet / 2.0f;
+    const float slower = climbTimeRatio(weight, speed, middle, isaDeviation, leverShare);
     fuel = tableValue(ClimbFuel, speed, top, readings) * scale *
            climbFuelRatio(slower, altitude + step, isaDeviation);
     // Where the thrust left in the air cannot give the table's rate, a climb predicted at the
     // table's pace would put the top of climb, and the top of descent planned from it, far short
     // of where they are flown.
     time = tableValue(ClimbTime, speed, top, readings) * stepFraction(step) *
-           climbTimeScale(weight, speed, altitude + step, isaDeviation, leverShare, pace);
+           climbTimeScale(weight, speed, middle, isaDeviation, leverShare, pace);
     // A climb that took no time would cover no distance: the predictions would put the top of
     // climb where the climb starts and the aircraft at altitudes it cannot have reached.
     if (time == 0.0f) {
@@ -318,12 +288,12 @@ void FmsPerf::learnClimb(float weight, float speed, float altitude, float fuel, 
         return;
     const float rounded = nearestTenKnots(speed);
     const float scale = std::sqrt(weightRatio(weight));
-    const float slower =
-        climbTimeRatio(weight, rounded, altitude, isaDeviation, kDetentShare, ClimbPace::Tables);
+    const float middle = altitude - kBandFeet / 2.0f;
+    const float slower = climbTimeRatio(weight, rounded, middle, isaDeviation, kDetentShare);
     learnBand(ClimbFuel, rounded, altitude,
               fuel / scale / climbFuelRatio(slower, altitude, isaDeviation));
     learnBand(ClimbTime, rounded, altitude,
-              time / climbTimeScale(weight, rounded, altitude, isaDeviation, kDetentShare, pace));
+              time / climbTimeScale(weight, rounded, middle, isaDeviation, kDetentShare, pace));
 }
 
 void FmsPerf::learnCruise(float weight, float speed, float altitude, float fuel,

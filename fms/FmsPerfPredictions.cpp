@@ -116,9 +116,18 @@ void walkClimb(const FmsPerf& perf, float start, float target, float weight,
         const double nextTrueAirspeed =
             nextSpeed == speed ? above.trueAirspeed : conditions.trueAirspeed(nextSpeed, top);
         if (nextSpeed != speed) {
+            const float changeFeet = speedChangeFeet(above.trueAirspeed, nextTrueAirspeed);
             step.fuel += perf.energyFuel(weight - step.fuel, top, std::max(speed, nextSpeed),
-                                         speedChangeFeet(above.trueAirspeed, nextTrueAirspeed),
-                                         airAbove, conditions.readings);
+                                         changeFeet, airAbove, conditions.readings);
+            // Where the pitch holds the speed the thrust that speeds the aircraft up no longer
+            // climbs it, and the speed given back climbs it: the speed-up past the speed limit's
+            // altitude takes its time at the step's pace, flown on at the step's ground speed,
+            // and at one Mach the falling true airspeed gives some back.
+            if (conditions.climbOnTheLevers) {
+                const float changeSeconds = changeFeet * step.time / step.height;
+                step.time += changeSeconds;
+                step.distance += changeSeconds / 3600.0f * nextGroundSpeed;
+            }
         }
         if (accept(altitude, step))
             return;

@@ -463,7 +463,10 @@ TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
         pressCduKeys(fms(), {kPerf, kL4});
         const std::string bottom = row(2);
         const std::optional<int> toDestination = minutesShown(dest);
-        const std::optional<int> toTop = minutesShown(topOfDescent);
+        // From 0.1 nm before the top of descent the line shows it PAST: no minute ahead.
+        const std::optional<int> toTop = topOfDescent.find("PAST") != std::string::npos
+                                             ? std::optional<int>(0)
+                                             : minutesShown(topOfDescent);
         const std::optional<int> toBottom = minutesShown(bottom);
         ASSERT_TRUE(toDestination && toTop && toBottom)
             << dest << " | " << topOfDescent << " | " << bottom;
@@ -792,8 +795,8 @@ TEST_F(DepartureCrew, AClimbInSpdIsPredictedOnTheThrustOfTheLevers) {
 // than the level-off takes, and behind it by a few miles and a quarter of the climb left at most.
 // At the detent the stand-in climbs 2,200 to 4,800 fpm up to FL250; predicted at the tables' 1,500
 // fpm, the top of climb lay 31 to 53 nm beyond the one flown, up to as far again as the climb.
-// Heavy above FL250 it still lies up to a quarter of the climb beyond: above the crossover the
-// climb share leaves out the energy the falling true airspeed gives back.
+// On shares of the drag and of the climb fitted at 5,000 ft in place of the aircraft's thrust and
+// drag, it lay up to 12.6 nm beyond heavy in hot air to FL310.
 struct DetentClimbRow {
     const char* name;
     int32_t cruise;

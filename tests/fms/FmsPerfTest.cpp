@@ -391,6 +391,9 @@ TEST(FmsPerfLookup, FuelFollowsTheAirsTemperatureAndReadsBackInTheAirLearnedIn) 
 // The table's climb keeps its rate in hot air while the thrust at the detent still gives it,
 // and slows where the thrust left over the drag falls short of it: the heavier, the higher and
 // the hotter, the more. A standard day is the table's own pace, however little thrust is left.
+// At 250 kt the stand-in climbs 1,267 fpm at the detent from 21,000 to 22,000 ft at 109,700 lb in
+// air 35 degrees warm, 1,537 fpm at 99,800 lb, 1,550 fpm 25 degrees warm and 2,188 fpm from 11,000
+// to 12,000 ft.
 TEST(FmsPerfLookup, HotAirSlowsOnlyTheClimbTheThrustCanNoLongerGive) {
     FmsPerf perf;
     fillClimbAndCruise(perf);
@@ -415,54 +418,66 @@ TEST(FmsPerfLookup, HotAirSlowsOnlyTheClimbTheThrustCanNoLongerGive) {
             << kept.weight << " lb at " << kept.altitude << " ft, ISA" << kept.isaDeviation;
     }
     const float heavyHighHot = slowing(110000.0f, 22000.0f, 35.0f);
-    EXPECT_GT(heavyHighHot, 1.2f);
     EXPECT_GT(heavyHighHot, slowing(100000.0f, 22000.0f, 35.0f));
     EXPECT_GT(heavyHighHot, slowing(110000.0f, 22000.0f, 25.0f));
     EXPECT_GT(heavyHighHot, slowing(110000.0f, 12000.0f, 35.0f));
+
+    // On tables of 1,500 fpm at 92,766 lb, as the stand-in's are, the slowed band takes the time
+    // the stand-in climbs it in.
+    FmsPerf standIn;
+    fillTable(standIn, FmsPerf::ClimbTime, 40.0f / std::sqrt(92766.0f / kWeight));
+    float fuel = 0.0f;
+    float time = 0.0f;
+    standIn.climbStep(109700.0f, 250.0f, 21000.0f, 1000.0f, 35.0f, FmsPerf::kDetentShare, fuel,
+                      time);
+    EXPECT_NEAR(time, 47.4f, 0.03f * 47.4f);
 }
 
 // Climbed with the levers short of the detent, as in SPD where the pitch holds the speed and the
-// levers set the climb, a band slows where their thrust no longer gives the table's rate and keeps
-// the table's pace where it does: light, low, or in cold air. 62 deg of lever stands 34/44 of the
-// way from flight idle to the detent; on it the stand-in at 100,800 lb in air 25 degrees warm
-// climbs 770-1,075 fpm from FL130 to FL250, where the detent gives 1,500-1,850.
+// levers set the climb, a band takes the time the stand-in climbs it in; held to the tables' pace
+// it slows where their thrust no longer gives the table's rate and keeps the table's pace where it
+// does. 62 deg of lever stands 34/44 of the way from flight idle to the detent. The tables are the
+// stand-in's, 1,500 fpm at 92,766 lb; the bands are flown in SPD at their speed, each 1000 ft up
+// to the altitude.
 TEST(FmsPerfLookup, LeversShortOfTheDetentSlowTheBandsTheirThrustCannotClimb) {
     constexpr float kPartThrust = 34.0f / 44.0f;
+    constexpr float kTolerance = 0.05f;
     FmsPerf perf;
-    fillClimbAndCruise(perf);
-    // The band's time on the levers over the one in the detent in the same air.
-    const auto slowing = [&perf](float weight, float altitude, float isaDeviation, float share) {
-        float fuel = 0.0f;
-        float detentTime = 0.0f;
-        float time = 0.0f;
-        perf.climbStep(weight, 270.0f, altitude - 1000.0f, 1000.0f, isaDeviation,
-                       FmsPerf::kDetentShare, fuel, detentTime);
-        perf.climbStep(weight, 270.0f, altitude - 1000.0f, 1000.0f, isaDeviation, share, fuel,
-                       time);
-        return time / detentTime;
-    };
+    fillTable(perf, FmsPerf::ClimbTime, 40.0f / std::sqrt(92766.0f / kWeight));
     struct Band {
         float weight;
+        float speed;
         float altitude;
         float isaDeviation;
-        // The slowing at part thrust lies within these.
-        float least;
-        float most;
+        // Seconds the stand-in takes on the levers.
+        float flown;
     };
-    for (const Band band :
-         {Band{80000.0f, 35000.0f, 0.0f, 1.0f, 1.0f}, Band{100800.0f, 10000.0f, 25.0f, 1.0f, 1.0f},
-          Band{100800.0f, 17000.0f, -20.0f, 1.0f, 1.0f},
-          Band{100800.0f, 13000.0f, 25.0f, 1.0f, 1.2f},
-          Band{100800.0f, 25000.0f, 25.0f, 1.6f, 2.2f},
-          Band{90000.0f, 35000.0f, 0.0f, 1.4f, 1.9f}}) {
-        SCOPED_TRACE(testing::Message() << band.weight << " lb at " << band.altitude << " ft, ISA"
-                                        << band.isaDeviation);
-        const float partThrust =
-            slowing(band.weight, band.altitude, band.isaDeviation, kPartThrust);
-        EXPECT_GE(partThrust, band.least);
-        EXPECT_LE(partThrust, band.most);
-        EXPECT_GE(slowing(band.weight, band.altitude, band.isaDeviation, 0.6f), partThrust)
+    const auto bandTime = [&perf](const Band& band, float share, FmsPerf::ClimbPace pace) {
+        float fuel = 0.0f;
+        float time = 0.0f;
+        perf.climbStep(band.weight, band.speed, band.altitude - 1000.0f, 1000.0f, band.isaDeviation,
+                       share, pace, fuel, time);
+        return time;
+    };
+    for (const Band band : {Band{100800.0f, 250.0f, 10000.0f, 25.0f, 35.8f},
+                            Band{100800.0f, 270.0f, 13000.0f, 25.0f, 49.2f},
+                            Band{100800.0f, 270.0f, 17000.0f, -20.0f, 42.0f},
+                            Band{100800.0f, 270.0f, 25000.0f, 25.0f, 108.9f},
+                            Band{80000.0f, 230.0f, 35000.0f, 0.0f, 78.7f},
+                            Band{90000.0f, 230.0f, 35000.0f, 0.0f, 117.1f}}) {
+        SCOPED_TRACE(testing::Message() << band.weight << " lb at " << band.altitude << " ft, "
+                                        << band.speed << " kt, ISA" << band.isaDeviation);
+        const float onTheLevers = bandTime(band, kPartThrust, FmsPerf::ClimbPace::Thrust);
+        EXPECT_NEAR(onTheLevers, band.flown, kTolerance * band.flown);
+        EXPECT_GE(bandTime(band, 0.6f, FmsPerf::ClimbPace::Thrust), onTheLevers)
             << "less thrust never climbs faster";
+        const float tablesPace = bandTime(band, FmsPerf::kDetentShare, FmsPerf::ClimbPace::Tables);
+        const float heldToIt = bandTime(band, kPartThrust, FmsPerf::ClimbPace::Tables);
+        if (band.flown < 40.0f) {
+            EXPECT_EQ(heldToIt, tablesPace) << "the levers give the table's rate";
+        } else {
+            EXPECT_GT(heldToIt, tablesPace) << "the levers fall short of the table's rate";
+        }
     }
 }
 

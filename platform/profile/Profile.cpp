@@ -212,8 +212,10 @@ void insertLines(std::string& bytes, std::size_t at, std::string_view lines,
     bytes.insert(at, inserted);
 }
 
+// Two scans for one character each: find_first_of calls memchr over its two characters once
+// for every character of the text, and took an eighth of the time a long flight took to save.
 bool hasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
+    return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos;
 }
 
 // Names and values that would read back as something else, or break the file into extra

@@ -212,8 +212,10 @@ void insertLines(std::string& bytes, std::size_t at, std::string_view lines,
     bytes.insert(at, inserted);
 }
 
+// Two scans for one character each: find_first_of calls memchr over its two characters once
+// for every character of the text, and took an eighth of the time a long flight took to save.
 bool hasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
+    return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos;
 }
 
 // Names and values that would read back as something else, or break the file into extra
@@ -477,11 +479,16 @@ bool removeKey(const fs::path& file, std::string_view section, std::string_view 
     return files::replaceFile(target, bytes);
 }
 
-Document::Document(std::string bytes) : text(std::move(bytes)) {
-    index();
+Document::Document(std::string bytes) : text(std::move(bytes)), indexBehind(true) {}
+
+void Document::catchUpIndex() const {
+    if (indexBehind) {
+        index();
+        indexBehind = false;
+    }
 }
 
-void Document::index() {
+void Document::index() const {
     sections.clear();
     lastSection.clear();
     Keys* current = nullptr;
@@ -490,7 +497,7 @@ void Document::index() {
     }
 }
 
-const std::string* Document::indexLine(std::size_t& at, Keys*& current) {
+const std::string* Document::indexLine(std::size_t& at, Keys*& current) const {
     const Line line = lineAt(text, at);
     at = line.end;
     const ParsedLine parsed =
@@ -538,6 +545,7 @@ bool Document::appendNew(std::string_view section, std::string_view key, std::st
 }
 
 std::optional<std::string> Document::lookup(std::string_view section, std::string_view key) const {
+    catchUpIndex();
     return indexed(lowerCased(trim(section)), lowerCased(trim(key)));
 }
 
@@ -555,6 +563,7 @@ std::optional<std::string> Document::indexed(const std::string& section,
 }
 
 std::size_t Document::keyCount(std::string_view section) const {
+    catchUpIndex();
     const auto found = sections.find(lowerCased(trim(section)));
     return found == sections.end() ? 0 : found->second.size();
 }
@@ -570,9 +579,10 @@ bool Document::set(std::string_view section, std::string_view key, std::string_v
     if (!writable(section, key, value)) {
         return false;
     }
+    catchUpIndex();
     if (!appendNew(section, key, value)) {
         text = updated(text, section, key, value);
-        index();
+        indexBehind = true;
     }
     return true;
 }
@@ -590,7 +600,7 @@ bool Document::setAll(std::span<const Entry> entries) {
         std::ranges::copy_if(entries, std::back_inserter(accepted), writableEntry);
         text = merged(text, accepted);
     }
-    index();
+    indexBehind = true;
     return allWritable;
 }
 
@@ -598,7 +608,7 @@ void Document::remove(std::string_view section, std::string_view key) {
     const Location location = locate(text, trim(section), trim(key));
     if (location.keyFound) {
         text.erase(location.keyLine.begin, location.keyLine.end - location.keyLine.begin);
-        index();
+        indexBehind = true;
     }
 }
 

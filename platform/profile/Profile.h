@@ -84,11 +84,13 @@ private:
     friend class DocumentReader;
     using Keys = std::unordered_map<std::string, std::string>;
 
-    void index();
+    // Indexes the text when it has changed since it was last indexed.
+    void catchUpIndex() const;
+    void index() const;
     // Takes in the line starting at `at` and moves `at` past it; current is the section its
     // entries go to (none for a section of a name met before). The lower-cased name of the entry
     // it added to current, if any.
-    const std::string* indexLine(std::size_t& at, Keys*& current);
+    const std::string* indexLine(std::size_t& at, Keys*& current) const;
     // The value of the key by lower-cased names, as far as the text is indexed.
     std::optional<std::string> indexed(const std::string& section, const std::string& key) const;
     // A new key of the file's last section, or a new section, goes in without reading the whole
@@ -96,13 +98,17 @@ private:
     bool appendNew(std::string_view section, std::string_view key, std::string_view value);
 
     std::string text;
+    // The index below is built by the first lookup or change after the text was read or changed
+    // as a whole: a saved flight, read and merged with the hundreds of thousands of fields the
+    // save sets, is written without ever being looked up.
+    mutable bool indexBehind = false;
     // The first section of each name, by lower-cased name, and its first entry of each key.
-    std::unordered_map<std::string, Keys> sections;
+    mutable std::unordered_map<std::string, Keys> sections;
     // The lower-cased name of the text's last section when it is the first of its name (empty
     // otherwise), and where a new key of it goes: past its last line that is not blank or a
     // comment.
-    std::string lastSection;
-    std::size_t lastSectionAppendAt = 0;
+    mutable std::string lastSection;
+    mutable std::size_t lastSectionAppendAt = 0;
 };
 
 // A profile file parsed only as far as its lookups need, under the reading rules above: the

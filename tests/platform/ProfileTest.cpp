@@ -319,6 +319,16 @@ TEST(Profile, SettingEntriesAllAtOnceGivesWhatSettingThemInTurnGives) {
         EXPECT_EQ(allAtOnce.bytes(), oneByOne.bytes());
         EXPECT_EQ(allAtOnce.lookup("a", "X"), "6");
         EXPECT_EQ(allAtOnce.keyCount("new"), 1u);
+        // What is changed afterwards goes where it goes in the document set in turn.
+        for (Document* document : {&oneByOne, &allAtOnce}) {
+            document->set("B", "after", "1");
+            document->remove("A", "fresh");
+            document->set("C", "y", "d");
+            document->set("Later", "k", "2");
+        }
+        EXPECT_EQ(allAtOnce.bytes(), oneByOne.bytes());
+        EXPECT_EQ(allAtOnce.lookup("b", "after"), "1");
+        EXPECT_EQ(allAtOnce.lookup("a", "fresh"), std::nullopt);
     }
     Document document("[A]\nx=1\nx=2\ny=3\n[A]\nz=4\n");
     EXPECT_EQ(document.keyCount("A"), 2u) << "each key of the first section once";

@@ -30,6 +30,11 @@ public:
         double captureLimit = 2500.0;
         double holdGain = 2.0;
         double holdLimit = 500.0;
+        // The vertical-speed loop's gain, scheduled by altitude.
+        double verticalSpeedGainLowBreakpoint = 15000.0;
+        double verticalSpeedGainHighBreakpoint = 35000.0;
+        double verticalSpeedGainLow = -0.0000004;
+        double verticalSpeedGainHigh = -0.0000003;
     };
 
     explicit AltitudeLevelOff(const Law& law) : law(law) {}
@@ -40,15 +45,25 @@ public:
     // speed begins, signed as the vertical speed, with the lead of that many minutes.
     float captureLead(float leadMinutes, float verticalSpeed) const;
     // Seconds from `toGo` feet below `level` to within `within` feet of it, for a climb at
-    // `verticalSpeed` (fpm) until its capture begins; the capture's own seconds from inside it.
-    float secondsToLevel(float level, float verticalSpeed, float toGo, float within) const;
+    // `verticalSpeed` (fpm) until its capture begins, flown at `trueAirspeed` (kt); the capture's
+    // own seconds from inside it.
+    float secondsToLevel(float level, float verticalSpeed, float toGo, float within,
+                         float trueAirspeed) const;
+    // Seconds the vertical speed takes to follow what the capture or the hold asks at a level
+    // flown at that true airspeed (kt).
+    float verticalSpeedLag(float level, float trueAirspeed) const;
 
 private:
     // Feet a minute each second the capture takes off a vertical speed above its limit.
     static constexpr float kCaptureSlowingRate = 150.0f;
-    // Seconds the vertical speed takes to follow what the capture or the hold asks: the pitch
-    // loop's lag, as the stand-in flies it.
-    static constexpr float kVerticalSpeedLagSeconds = 6.0f;
+    // The pitch loop's lag (s) times the true airspeed (kt) at the low altitudes' gain: a degree
+    // of pitch moves the vertical speed in proportion to the true airspeed, and the loop's gain,
+    // lower up high, moves the pitch by less. Fitted over level-offs flown on the stand-in in VS
+    // and SPD from 5,000 ft to FL390, 230-450 kt true, ISA to ISA+20, light and heavy: one fixed
+    // lag of 6 s ran the level-offs 4-12 s short, the most at the fastest true airspeeds.
+    static constexpr float kLagKnotSeconds = 1400.0f;
+    // A true airspeed (kt) unknown or below this is taken at it: the slowest the laws fly.
+    static constexpr float kSlowestTrueAirspeed = 150.0f;
     static constexpr float kStepSeconds = 0.25f;
     // A level-off not done in this long is not one the laws fly.
     static constexpr float kLongestSeconds = 600.0f;
@@ -77,16 +92,28 @@ inline float AltitudeLevelOff::captureLead(float minutes, float verticalSpeed) c
     return std::copysign(std::max(std::fabs(lead), slowing + limit / gain), verticalSpeed);
 }
 
+inline float AltitudeLevelOff::verticalSpeedLag(float level, float trueAirspeed) const {
+    const double low = law.verticalSpeedGainLow;
+    const double gain =
+        schedule(level, law.verticalSpeedGainLowBreakpoint, law.verticalSpeedGainHighBreakpoint,
+                 law.verticalSpeedGainLow, law.verticalSpeedGainHigh);
+    const double share = low != 0.0 && gain / low > 0.0 ? gain / low : 1.0;
+    const float speed = std::isfinite(trueAirspeed) ? std::max(trueAirspeed, kSlowestTrueAirspeed)
+                                                    : kSlowestTrueAirspeed;
+    return static_cast<float>(kLagKnotSeconds / speed / share);
+}
+
 // The capture is flown from its start in small steps, the vertical speed following what ASEL and
 // then ALT ask with the pitch loop's lag; from inside the capture, the seconds are counted from
 // where that flight passes the height left.
 inline float AltitudeLevelOff::secondsToLevel(float level, float verticalSpeed, float toGo,
-                                              float within) const {
+                                              float within, float trueAirspeed) const {
     if (!(verticalSpeed > 0.0f) || !(toGo > within)) {
         return 0.0f;
     }
     const float lead = std::max(captureLead(leadMinutes(level), verticalSpeed), within);
     const float before = toGo > lead ? (toGo - lead) / verticalSpeed * 60.0f : 0.0f;
+    const float lag = verticalSpeedLag(level, trueAirspeed);
     float left = lead;
     float speed = verticalSpeed;
     bool holding = false;
@@ -99,7 +126,7 @@ inline float AltitudeLevelOff::secondsToLevel(float level, float verticalSpeed, 
         if (left <= toGo) {
             counted += kStepSeconds;
         }
-        speed += (static_cast<float>(asked) - speed) * kStepSeconds / kVerticalSpeedLagSeconds;
+        speed += (static_cast<float>(asked) - speed) * kStepSeconds / lag;
         left -= speed * kStepSeconds / 60.0f;
     }
     return before + counted;

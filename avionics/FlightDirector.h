@@ -228,6 +228,10 @@ public:
     float altitudeHoldTarget() const { return altitudeHoldTarget_; }
     // How ASEL and ALT level the aircraft off at a preselected altitude, with the gains set.
     AltitudeLevelOff levelOff() const;
+    // The vertical speed (fpm) the climb flown now holds: VS's target; 0 in a climb whose rate
+    // the thrust gives (TO/GA, SPD and FLC below the preselect, ASEL capturing it from below);
+    // none level, descending or without a vertical mode.
+    std::optional<float> selectedClimbRate() const;
     float vsTarget() const { return vsTarget_; }
     // 1..360.
     float headingBug() const { return headingBug_; }

@@ -809,6 +809,19 @@ float FlightDirector::altitudeCaptureLead(float verticalSpeed) const {
     return levelOff().captureLead(altCaptureGain, verticalSpeed);
 }
 
+std::optional<float> FlightDirector::selectedClimbRate() const {
+    const bool belowPreselect = altitude < altitudePreselect_;
+    if (vertical.active == FdVerticalMode::Vs) {
+        return vsTarget_ > 0.0f ? std::optional<float>(vsTarget_) : std::nullopt;
+    }
+    const bool onThrust =
+        vertical.active == FdVerticalMode::Toga ||
+        (belowPreselect &&
+         isOneOf(vertical.active,
+                 {FdVerticalMode::Speed, FdVerticalMode::ClimbDescent, FdVerticalMode::Asel}));
+    return onThrust ? std::optional<float>(0.0f) : std::nullopt;
+}
+
 AltitudeLevelOff FlightDirector::levelOff() const {
     AltitudeLevelOff::Law law;
     law.leadLowBreakpoint = altCaptureLoBreakpoint;
@@ -819,6 +832,10 @@ AltitudeLevelOff FlightDirector::levelOff() const {
     law.captureLimit = altCapturePi.outputMaximum;
     law.holdGain = altHoldPi.kp;
     law.holdLimit = altHoldPi.outputMaximum;
+    law.verticalSpeedGainLowBreakpoint = guidance.vsGainLoBreakpoint;
+    law.verticalSpeedGainHighBreakpoint = guidance.vsGainHiBreakpoint;
+    law.verticalSpeedGainLow = guidance.vsLoAltKp;
+    law.verticalSpeedGainHigh = guidance.vsHiAltKp;
     return AltitudeLevelOff(law);
 }
 

@@ -836,6 +836,7 @@ void Fms::updateFuelPredictions() {
     if (const FlightDirector* director = aircraft ? aircraft->flightDirector() : nullptr) {
         inputs.preselect = director->altitudePreselect();
         inputs.levelOff = director->levelOff();
+        inputs.selectedClimbRate = director->selectedClimbRate();
     }
     inputs.fuelInTanks = fuelOnBoard();
     const auto predict = [this, &inputs] {

@@ -157,6 +157,7 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
     routeInputs.verticalSpeed = inputs.verticalSpeed;
     routeInputs.indicatedAirspeed = inputs.indicatedAirspeed;
     routeInputs.levelOff = inputs.levelOff;
+    routeInputs.selectedClimbRate = inputs.selectedClimbRate;
     routeInputs.activeLegFlown = inputs.activeLegFlown;
     routeInputs.joinMiles = inputs.joinMiles;
     routeInputs.descentSpeeds = schedules.descentModeSpeeds();

@@ -35,6 +35,9 @@ public:
         float preselect = 0.0f;
         // How the autopilot levels off at the top of climb; the climb tables alone without it.
         std::optional<AltitudeLevelOff> levelOff;
+        // The vertical speed (fpm) the flight director's climb holds now; 0 in a climb on the
+        // thrust, none where it flies no climb.
+        std::optional<float> selectedClimbRate;
         float activeLegFlown = 0.0f;
         // Nautical miles LNAV's join adds before the active leg's path.
         float joinMiles = 0.0f;

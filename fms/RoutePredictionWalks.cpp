@@ -516,6 +516,8 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
     float routeDistance = 0.0f;
     float altitude = elevation;
     climbAltitude = altitude;
+    // The share of a level-off that runs on past its leg's fix, flown on the next leg.
+    LegPrediction levelOffBeyond;
     for (std::size_t i = 0; i < count; ++i) {
         if (fill && routeDistance >= tocDistance) {
             break;
@@ -526,6 +528,11 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
         float d = fill ? std::min(legDistance, tocDistance - routeDistance) : legDistance;
         const float flown = startOnActiveLeg(i, d, routeDistance, altitude);
         result += flown;
+        const LegPrediction buildUp = climbBuildUp(i, altitude, weight, d, routeDistance);
+        weight -= buildUp.fuel;
+        d -= buildUp.distance;
+        routeDistance += buildUp.distance;
+        result += buildUp.distance;
         LegPrediction part;
         LegPrediction freePart;
         float freeWeight = weight;
@@ -572,6 +579,17 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
                 vnav.predictedAltitude = vnav.heldAltitude();
             }
         }
+        part += buildUp;
+        part += levelOffBeyond;
+        levelOffBeyond = {};
+        if (fill && part.distance > d + buildUp.distance && d > 0.0f) {
+            // The level-off runs on past the leg's fix: the leg takes its share. Taken whole, the
+            // fix before a top of climb 0.6 nm past it was reached 9 s later than flown.
+            const float share = (d + buildUp.distance) / part.distance;
+            levelOffBeyond = {part.time * (1.0f - share), part.fuel * (1.0f - share)};
+            part.time *= share;
+            part.fuel *= share;
+        }
         // A climb that falls short of a constraint goes on from where it got to.
         altitude = descentConstraint      ? freeClimb
                    : vnav.holdsAltitude() ? feet(vnav.predictedAltitude)
@@ -579,7 +597,7 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
         routeDistance += d;
         if (fill) {
             notePace(i, routeDistance, part);
-            part.distance = flown + std::max(d, 0.0f);
+            part.distance = flown + buildUp.distance + std::max(d, 0.0f);
             vnav.prediction += part;
             if (routeDistance <= tocDistance) {
                 vnav.predictedPhase = kPhaseClimb;
@@ -597,6 +615,35 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
         }
     }
     return result;
+}
+
+LegPrediction RoutePredictionWalks::climbBuildUp(std::size_t index, float altitude, float weight,
+                                                 float distance, float routeDistance) const {
+    const bool fromTheAircraft =
+        setting.airborne && index == plan.activeLeg && !perfInit.cruiseReached;
+    const float cap =
+        std::min(feet(nextClimbConstraint(planned, capping, index)), setting.enteredCruiseAltitude);
+    if (!fromTheAircraft || !(altitude < cap)) {
+        return {};
+    }
+    // A climb on the thrust is under way as the nose comes up; one the crew selects in VS from
+    // level flight, or has yet to select, builds its vertical speed up first.
+    const std::optional<float>& selected = setting.selectedClimbRate;
+    if (selected && !(*selected > 0.0f)) {
+        return {};
+    }
+    const float underway =
+        selected ? std::clamp(setting.verticalSpeed / *selected, 0.0f, 1.0f) : 0.0f;
+    const PlanSpeedSchedule onLeg = schedule.onLeg(index);
+    LegPrediction buildUp =
+        verticalSpeedBuildUp(index, altitude, cap, weight, distance, routeDistance,
+                             onLeg.climbSpeedAt(altitude, elevation, routeDistance), underway);
+    const LegPrediction band =
+        climb(altitude, std::min(altitude + kLevelOffRateBand, cap), weight, index, routeDistance);
+    if (band.time > 0.0f) {
+        buildUp.fuel = band.fuel / band.time * buildUp.time;
+    }
+    return buildUp;
 }
 
 void RoutePredictionWalks::climbToConstraint(std::size_t index, float altitude, float distance,
@@ -723,13 +770,16 @@ float RoutePredictionWalks::climbFreely(std::size_t index, float altitude, float
 // capture: a leg further on starts where the tables' climb got to, and the capture is still
 // flown whole. Counted from there as from an aircraft in the capture, a leg ending a few feet
 // below the cruise left the capture out: the top of climb came 0.9 nm early in the last
-// prediction before the capture began.
+// prediction before the capture began. A cruise lowered to fit a route too short for the one
+// entered is never levelled at: the climb runs on into the descent where they meet. Levelled
+// there, the top of descent moved 1.3 nm as the aircraft neared it.
 void RoutePredictionWalks::addLevelOff(LegPrediction& toCruise, float from, float weight,
                                        std::size_t index, float routeDistance) const {
     const float z = setting.conditions.cruiseAltitude;
     const float toGo = z - from;
     const bool fromTheAircraft = setting.airborne && index == plan.activeLeg;
-    if (!setting.levelOff || !(toGo > (fromTheAircraft ? kCruiseReachedMargin : kSameAltitude))) {
+    if (!setting.levelOff || !(toGo > (fromTheAircraft ? kCruiseReachedMargin : kSameAltitude)) ||
+        z < setting.enteredCruiseAltitude - kCruiseAltitudeBand) {
         return;
     }
     const LegPrediction top =
@@ -738,12 +788,19 @@ void RoutePredictionWalks::addLevelOff(LegPrediction& toCruise, float from, floa
         return;
     }
     const AltitudeLevelOff& levelOff = *setting.levelOff;
-    const float rate = kLevelOffRateBand / top.time * 60.0f;
+    const float tablesRate = kLevelOffRateBand / top.time * 60.0f;
+    // The crew's VS is flown into the capture, whatever rate the tables climb at.
+    const std::optional<float>& selected = setting.selectedClimbRate;
+    const float rate = setting.airborne && selected && *selected > 0.0f ? *selected : tablesRate;
     const float lead =
         std::max(levelOff.captureLead(levelOff.leadMinutes(z), rate), kCruiseReachedMargin);
     const float captured = fromTheAircraft ? std::min(toGo, lead) : lead;
+    const float capturedAt = routeDistance + toCruise.distance;
+    const auto trueAirspeed = static_cast<float>(conditionsOn(index).trueAirspeed(
+        schedule.onLeg(index).climbSpeedAt(z, elevation, capturedAt), z));
     const float extra =
-        levelOff.secondsToLevel(z, rate, captured, kCruiseReachedMargin) - captured / rate * 60.0f;
+        levelOff.secondsToLevel(z, rate, captured, kCruiseReachedMargin, trueAirspeed) -
+        captured / tablesRate * 60.0f;
     if (!(extra > 0.0f)) {
         return;
     }
@@ -1154,8 +1211,10 @@ float RoutePredictionWalks::changeLevel(std::size_t index, float& altitude, floa
     const bool up = cruiseAltitude > altitude;
     LegPrediction buildUp;
     if (index == plan.activeLeg) {
-        buildUp =
-            verticalSpeedBuildUp(index, altitude, cruiseAltitude, weight, distance, routeDistance);
+        const float underway =
+            std::min(std::fabs(setting.verticalSpeed) / kLevelChangeFeetPerMinute, 1.0f);
+        buildUp = verticalSpeedBuildUp(index, altitude, cruiseAltitude, weight, distance,
+                                       routeDistance, onLeg.cruiseSpeedAt(altitude), underway);
     }
     const float room = distance - buildUp.distance;
     const float start = routeDistance + buildUp.distance;
@@ -1226,8 +1285,10 @@ LegPrediction RoutePredictionWalks::descentToNewLevel(std::size_t index, float f
         !(distance > piece.distance)) {
         return piece;
     }
+    const auto trueAirspeed =
+        static_cast<float>(conditions.trueAirspeed(held.cruiseSpeedAt(level), level));
     const float seconds = setting.levelOff->secondsToLevel(level, kLevelChangeFeetPerMinute, height,
-                                                           kCruiseReachedMargin);
+                                                           kCruiseReachedMargin, trueAirspeed);
     if (!(seconds > 0.0f)) {
         reached = level;
         return piece;
@@ -1259,10 +1320,9 @@ float RoutePredictionWalks::captureHeight(float level) const {
 // already, or one whose capture has begun, has none left.
 LegPrediction RoutePredictionWalks::verticalSpeedBuildUp(std::size_t index, float altitude,
                                                          float level, float weight, float distance,
-                                                         float routeDistance) const {
+                                                         float routeDistance, float speed,
+                                                         float underway) const {
     LegPrediction buildUp;
-    const float underway =
-        std::min(std::fabs(setting.verticalSpeed) / kLevelChangeFeetPerMinute, 1.0f);
     const float seconds = kVerticalSpeedBuildUpSeconds * (1.0f - underway);
     if (!(seconds > 0.0f) || !(std::fabs(altitude - level) > captureHeight(level))) {
         return buildUp;
@@ -1271,8 +1331,7 @@ LegPrediction RoutePredictionWalks::verticalSpeedBuildUp(std::size_t index, floa
     LegPrediction mile;
     perf.legPredictionAtSpeed(mile, altitude, weight,
                               trackOnLeg(index, std::max(routeDistance - legStart(index), 0.0f)),
-                              1.0f, conditions.windAt(altitude), conditions,
-                              schedule.onLeg(index).cruiseSpeedAt(altitude));
+                              1.0f, conditions.windAt(altitude), conditions, speed);
     if (!(mile.time > 0.0f) || !(distance > 0.0f)) {
         return buildUp;
     }

@@ -48,6 +48,9 @@ public:
         float indicatedAirspeed = 0.0f;
         // How the autopilot levels off at the top of climb; the climb tables alone without it.
         std::optional<AltitudeLevelOff> levelOff;
+        // The vertical speed (fpm) the flight director's climb holds now: the rate flown into the
+        // capture; 0 in a climb on the thrust, none where it flies no climb.
+        std::optional<float> selectedClimbRate;
         float descentAngle = 3.0f;
         float grossWeight = 0.0f;
         // Level distance (nm) the descent keeps for slowing down to the speed limit.
@@ -127,6 +130,11 @@ private:
     // `routeDistance` on the leg.
     float levelFlightFuel(float altitude, float weight, std::size_t index, float routeDistance,
                           float seconds) const;
+    // The climb begun from the aircraft in level flight below what caps it: the seconds the
+    // vertical speed takes to build up, flown nearly level at the climb's speed and fuel flow,
+    // up to distance (nm) from the route distance on; nothing once climbing at the rate.
+    LegPrediction climbBuildUp(std::size_t index, float altitude, float weight, float distance,
+                               float routeDistance) const;
     // A leg whose constraint the free climb does not meet, climbing up to it: on from it towards
     // the cruise altitude as its kind allows; adds the miles the climb used of the leg.
     void climbToConstraint(std::size_t index, float altitude, float distance, float routeDistance,
@@ -198,9 +206,11 @@ private:
     float captureHeight(float level) const;
     // The seconds of a level change from altitude to level on the active leg, up to distance (nm)
     // from the route distance on, that the vertical speed selected from level flight takes to
-    // build up, as the miles flown nearly level before the change runs at its rate.
+    // build up, as the miles flown nearly level at the speed (kt) before the change runs at its
+    // rate; the share underway of the rate already flown takes none.
     LegPrediction verticalSpeedBuildUp(std::size_t index, float altitude, float level, float weight,
-                                       float distance, float routeDistance) const;
+                                       float distance, float routeDistance, float speed,
+                                       float underway) const;
     // Pounds the change from a speed to the cruise's at route distance from on leg index costs
     // (negative: saves) over the cruise up to route distance until.
     float cruiseSpeedChangeFuel(std::size_t index, float cruiseAltitude, float fromSpeed,

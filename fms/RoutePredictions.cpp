@@ -195,6 +195,7 @@ RoutePredictions::walkSetting(float cruiseAltitude, const Inputs& inputs, PerfRe
     setting.verticalSpeed = inputs.verticalSpeed;
     setting.indicatedAirspeed = inputs.indicatedAirspeed;
     setting.levelOff = inputs.levelOff;
+    setting.selectedClimbRate = inputs.selectedClimbRate;
     setting.descentAngle = static_cast<float>(perfInit.descentAngle());
     setting.grossWeight = static_cast<float>(perfInit.grossWeight());
     setting.decelerationAllowance = decelerationAllowance(perfInit, inputs.descentSpeeds);

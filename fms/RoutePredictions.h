@@ -42,6 +42,9 @@ public:
         float indicatedAirspeed = 0.0f;
         // How the autopilot levels off at the top of climb; the climb tables alone without it.
         std::optional<AltitudeLevelOff> levelOff;
+        // The vertical speed (fpm) the flight director's climb holds now; 0 in a climb on the
+        // thrust, none where it flies no climb.
+        std::optional<float> selectedClimbRate;
         // The descent schedule's airspeed and Mach: above the speed limit the descent keeps a
         // level allowance for slowing down.
         SpeedPair descentSpeeds;

@@ -94,17 +94,18 @@ TEST(LevelChangeFlightTest, LevelsOffInTheSecondsThePredictionsTakeForIt) {
         const double capturedAt = flight.simulator().simulatorSeconds();
         const auto toGo = static_cast<float>(row.preselect - flight.altitudeFeet());
         const float climb = flight.aircraft().ahrs()->unit(1).verticalSpeed;
-        const float predicted = fd.levelOff().secondsToLevel(static_cast<float>(row.preselect),
-                                                             climb, toGo, kReachedWithin);
+        const float trueAirspeed = flight.aircraft().adc()->trueAirspeed;
+        const float predicted = fd.levelOff().secondsToLevel(
+            static_cast<float>(row.preselect), climb, toGo, kReachedWithin, trueAirspeed);
         ASSERT_TRUE(flight.flyUntil(
             300.0, [&] { return flight.altitudeFeet() >= row.preselect - kReachedWithin; }));
         const double flown = flight.simulator().simulatorSeconds() - capturedAt;
         std::printf("level-off at %d ft: captured %.0f ft below at %+.0f fpm, %.1f s to %.0f ft "
                     "below flown, %.1f predicted\n",
                     row.preselect, toGo, climb, flown, kReachedWithin, predicted);
-        // The pitch loop's lag is one figure for every height: the level-offs between FL150
-        // and FL250 run 5 s longer than it gives (0.5 nm at their speeds).
-        EXPECT_NEAR(flown, predicted, std::max(4.0, 0.25 * flown));
+        // The pitch loop's lag follows the true airspeed and the gain: held at one figure for every
+        // height, the level-offs between FL150 and FL250 ran 5 s longer than it gave.
+        EXPECT_NEAR(flown, predicted, 3.0);
     }
 }
 

@@ -301,7 +301,9 @@ TEST_P(EntryOrderFlight, LevelsOffWherePredictedWhateverTheOrder) {
         900.0, [&] { return levelOff.has_value(); },
         [&] {
             crew.fly();
-            if (flight.altitudeFeet() > kCruise - 50.0) {
+            // Levelled where VNAV counts the cruise reached, 10 ft below it, where the top of
+            // climb is placed: 50 ft below, the 13 s ALT takes over the last 40 ft fell outside.
+            if (fms().perfInit().cruiseReached) {
                 levelOff = fms().routeDistanceFlown();
             }
         });

@@ -678,6 +678,8 @@ TEST_F(RoutePrediction, TheClimbCountsTheMilesOfLnavsJoin) {
     fillPerformanceTables(perf);
     inputs.airborne = true;
     inputs.altitude = 6000.0f;
+    inputs.verticalSpeed = 1500.0f;
+    inputs.selectedClimbRate = 1500.0f;
     buildPredictionRoute(plan, 20, 20.0);
     plan.activeLeg = 2;
     const float atStart = [&] {
@@ -722,6 +724,66 @@ TEST_F(RoutePrediction, TheLevelOffIsFlownWholeWhereverTheLegsEnd) {
         const auto [shortTime, shortDistance] = predictOnLegsOf(miles);
         EXPECT_NEAR(shortTime, time, 0.5f);
         EXPECT_NEAR(shortDistance, distance, 0.05);
+    }
+}
+
+// A level-off flown on the stand-in in VS at 1,500 ft a minute, at the climb's speed, ASEL and ALT
+// levelling the aircraft at the preselect: the seconds and the miles (still air) from 1,000 ft
+// below it to within 10 ft, where VNAV counts the cruise reached.
+struct FlownLevelOff {
+    float level;
+    int32_t isaDeviation;
+    // Pounds: the aircraft, and the fuel in its tanks.
+    float weight;
+    float fuel;
+    float seconds;
+    float miles;
+};
+
+// From 1,000 ft below the cruise, climbing in VS at the tables' 1,500 ft a minute, the top of
+// climb lies where the stand-in levelled off, from low and slow to high and fast, in cold and
+// hot air, light and heavy. With one lag of the pitch loop at every speed, the level-offs from
+// FL150 to FL350 came out 5-11 s (0.5-1.0 nm) short of those flown.
+TEST_F(RoutePrediction, TheTopOfClimbLiesWhereTheStandInLevelledOff) {
+    constexpr FlownLevelOff kFlown[] = {
+        {15000.0f, 0, 92539.0f, 13172.0f, 59.5f, 5.53f},
+        {15000.0f, 20, 83153.0f, 3787.0f, 60.0f, 5.79f},
+        {21000.0f, -10, 87203.0f, 7837.0f, 56.9f, 5.28f},
+        {25000.0f, 0, 83186.0f, 3820.0f, 54.5f, 5.09f},
+        {25000.0f, 20, 92530.0f, 13164.0f, 55.5f, 5.40f},
+        {31000.0f, 0, 87201.0f, 7835.0f, 49.6f, 4.50f},
+        {31000.0f, 15, 83175.0f, 3809.0f, 50.5f, 4.74f},
+        {35000.0f, 0, 83186.0f, 3820.0f, 46.6f, 4.15f},
+    };
+    fillPerformanceTables(perf);
+    // Nothing learned of the climb: the tables climb at 1,500 ft a minute.
+    for (int32_t row = 1; row < FmsPerf::kRows; ++row) {
+        for (int32_t column = 1; column < FmsPerf::kColumns; ++column) {
+            perf.setCell(FmsPerf::ClimbTime, row, column, 0.0f);
+        }
+    }
+    inputs.levelOff = AltitudeLevelOff{AltitudeLevelOff::Law{}};
+    inputs.airborne = true;
+    inputs.verticalSpeed = 1500.0f;
+    inputs.selectedClimbRate = 1500.0f;
+    inputs.activeLegFlown = 5.0f;
+    for (const FlownLevelOff& flown : kFlown) {
+        SCOPED_TRACE(testing::Message()
+                     << flown.level << " ft, ISA" << std::showpos << flown.isaDeviation
+                     << std::noshowpos << ", " << flown.weight << " lb");
+        perfInit.crzIsaDev = flown.isaDeviation;
+        perfInit.crzIsaDevEntered = true;
+        inputs.sensedIsaDeviation = static_cast<float>(flown.isaDeviation);
+        perfInit.bow = flown.weight - flown.fuel;
+        perfInit.fuelWeight = flown.fuel;
+        inputs.fuelInTanks = flown.fuel;
+        inputs.altitude = flown.level - 1000.0f;
+        buildPredictionRoute(plan, 20, 20.0);
+        plan.activeLeg = 2;
+        const PerfPrediction prediction = predict(flown.level);
+        const double aircraft = plan.legStartDistance(2) + 5.0;
+        EXPECT_NEAR(prediction[PerfPrediction::TocDistance] - aircraft, flown.miles, 0.25);
+        EXPECT_NEAR(prediction[PerfPrediction::TocTime], flown.seconds, 2.5f);
     }
 }
 
@@ -920,8 +982,10 @@ TEST_F(NewLevelOnShortLegs, TheLevelOffStretchesTheDescentAtTheDescentsFuelFlow)
         descent += plan.planned(i).prediction.time;
     }
     const float lead = levelOff.captureLead(levelOff.leadMinutes(31000.0f), 1500.0f);
+    const auto trueAirspeed = static_cast<float>(
+        PerfConditions{}.trueAirspeed(schedule.cruiseSpeedAt(31000.0f), 31000.0f));
     const float toLevel = (4000.0f - lead) / 1500.0f * 60.0f +
-                          levelOff.secondsToLevel(31000.0f, 1500.0f, lead, 10.0f);
+                          levelOff.secondsToLevel(31000.0f, 1500.0f, lead, 10.0f, trueAirspeed);
     ASSERT_GT(toLevel, 165.0f);
     EXPECT_NEAR(descent, toLevel, plan.planned(i).prediction.time) << "down to the leg " << i;
     // At least the added seconds' level flight less the descent's; at most the whole capture's

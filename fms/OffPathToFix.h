@@ -15,7 +15,7 @@ namespace tavi {
 // moves no faster than the cross-track can change over the miles flown, and the reading follows
 // the blend no faster than the measures and that share can move it, so that it goes on without a
 // jump. Past the band's start the reading moves the way the straight line to the fix moves, by at
-// least half of that line's move, and catches the blend up only where the blend lies that way:
+// least a quarter of that line's move, and catches the blend up only where the blend lies that way:
 // where the two measures move apart, any reading that goes over from one to the other dips and
 // comes back. Flown on along the path's direction while turning away from the fix, from 0.4 to
 // 2.0 nm off, the path's measure fell from 15.94 to 14.91 nm and the straight line grew from 14.89
@@ -57,8 +57,11 @@ public:
 private:
     // Nautical miles of cross-track over which the share goes from 0 to 1.
     static constexpr double kShareBandNm = 0.7;
-    // The least share of the straight line's move the reading moves by past the band's start.
-    static constexpr double kLeastFollowed = 0.5;
+    // The least share of the straight line's move the reading moves by past the band's start:
+    // enough for the crew to see it move, little enough for a reading left over the straight line
+    // to come onto it within a few miles. Following half, turned away in HDG after a DIRECT TO
+    // with the path's measure 2.6 nm over the straight line, it still read 0.85 nm over 90 s on.
+    static constexpr double kLeastFollowed = 0.25;
 
     struct Last {
         Measures measures;
@@ -72,7 +75,7 @@ private:
 
     // From the last reading towards the blend, by no more than the measures' moves and the
     // share's step across the gap between them carry it; past the band's start, by at least
-    // half the straight line's move its way.
+    // kLeastFollowed of the straight line's move its way.
     static double move(const Last& before, const Measures& now, double towards, double step) {
         const double pathMove = now.path - before.measures.path;
         const double straightMove = now.straight - before.measures.straight;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -67,25 +68,35 @@ const std::vector<TurnAway> kTurnsAway{
      0.06},
 };
 
+// From each sample to the next where `way` gives a measure's move (0 for none), the reading moves
+// that way.
+void expectReadingMovesTheWay(
+    const std::vector<AwaySample>& samples,
+    const std::function<double(const AwaySample&, const AwaySample&)>& way) {
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        const AwaySample& before = samples[i - 1];
+        const AwaySample& now = samples[i];
+        const double move = way(before, now);
+        if (move == 0.0) {
+            continue;
+        }
+        EXPECT_GT((now.reading - before.reading) * move, 0.0)
+            << "reading " << before.reading << " then " << now.reading << " at " << now.off
+            << " nm off";
+    }
+}
+
 // Where the path's measure and the straight line both grow, or both shrink, from one reading
 // to the next, the TO line moves the same way: a share that followed the cross-track alone went
 // over to the smaller measure faster than both grew, and the line stood still or went back.
 TEST(OffPathToFix, MovesTheWayBothMeasuresMoveAcrossTheBand) {
     for (const TurnAway& row : kTurnsAway) {
         SCOPED_TRACE(row.name);
-        const std::vector<AwaySample> samples = flyAway(row, 60.0);
-        for (std::size_t i = 1; i < samples.size(); ++i) {
-            const AwaySample& before = samples[i - 1];
-            const AwaySample& now = samples[i];
-            const double pathMove = now.path - before.path;
-            const double straightMove = now.straight - before.straight;
-            if (pathMove * straightMove <= 0.0) {
-                continue;
-            }
-            EXPECT_GT((now.reading - before.reading) * pathMove, 0.0)
-                << "reading " << before.reading << " then " << now.reading << " at " << now.off
-                << " nm off";
-        }
+        expectReadingMovesTheWay(
+            flyAway(row, 60.0), [](const AwaySample& before, const AwaySample& now) {
+                const double pathMove = now.path - before.path;
+                return pathMove * (now.straight - before.straight) > 0.0 ? pathMove : 0.0;
+            });
     }
 }
 
@@ -98,17 +109,9 @@ TEST(OffPathToFix, PastTheBandsStartMovesTheWayTheStraightLineMoves) {
     for (const TurnAway& row : kTurnsAway) {
         SCOPED_TRACE(row.name);
         const std::vector<AwaySample> samples = flyAway(row, 120.0);
-        for (std::size_t i = 1; i < samples.size(); ++i) {
-            const AwaySample& before = samples[i - 1];
-            const AwaySample& now = samples[i];
-            const double straightMove = now.straight - before.straight;
-            if (before.off <= 0.3 || straightMove == 0.0) {
-                continue;
-            }
-            EXPECT_GT((now.reading - before.reading) * straightMove, 0.0)
-                << "reading " << before.reading << " then " << now.reading << " at " << now.off
-                << " nm off";
-        }
+        expectReadingMovesTheWay(samples, [](const AwaySample& before, const AwaySample& now) {
+            return before.off > 0.3 ? now.straight - before.straight : 0.0;
+        });
         for (std::size_t i = kCrewReadingSamples; i < samples.size(); ++i) {
             const AwaySample& before = samples[i - kCrewReadingSamples];
             const AwaySample& now = samples[i];

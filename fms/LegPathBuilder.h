@@ -115,6 +115,11 @@ private:
     // it, at `offLeg` where a turn onto it, `turnIn`, ended beside it.
     Turn turnOut(std::size_t k, double span, double turnInEnd, const std::optional<LatLon>& offLeg,
                  const PathSegment* turnIn) const;
+    // Leg k's turn out begun after the straight on which the wings roll over from its turn from
+    // the aircraft, where that turn goes the other way and the leg leaves no such straight before
+    // the turn out; none where the next leg's fix lies within the circle of the turn begun there.
+    std::optional<Turn> turnOutAfterRollOver(std::size_t k, const TurnShape& shape,
+                                             double span) const;
     // The turn out of leg k as it was drawn again from the aircraft (its turnOutFromAircraft): on
     // from where the aircraft then was, at the radius of the leg's turn out, onto the next leg's
     // course; none where that turn no longer goes the way it was flown.

@@ -77,6 +77,9 @@ LegPathBuilder::Turn LegPathBuilder::turnOut(std::size_t k, double span, double 
     if (afterProcedureTurn && std::fabs(shape->change) >= kPathNoFlyByChange) {
         return Turn{};
     }
+    if (std::optional<Turn> rolled = turnOutAfterRollOver(k, *shape, span)) {
+        return *rolled;
+    }
     const Waypoint& from = legStart(k + 1);
     const Waypoint& to = legs[k + 1].wpt;
     const double nextSpan =
@@ -115,6 +118,37 @@ LegPathBuilder::Turn LegPathBuilder::turnOut(std::size_t k, double span, double 
     }
     Turn turn = lateTurn(k, *shape, startAlong, start);
     turn.fromBeside = start.has_value();
+    return turn;
+}
+
+// A leg begun at the aircraft whose turn from the aircraft goes the other way from its turn out
+// leaves the wings a straight to roll over on between them: begun where the turn from the
+// aircraft rolled out, the turn out was flown outside its start by the roll's seconds and PROGRESS
+// showed 0.21 nm less than was flown. Where the next leg's fix lies within the circle of the turn
+// out begun after that straight, it begins where it did: a 140-degree turn begun 0.54 nm later on
+// a mile of straight to its fix had the next fix 1.1 nm within its circle, and PROGRESS read
+// 9.4 nm to that fix with 43.8 nm of the path looping round it left.
+std::optional<LegPathBuilder::Turn>
+LegPathBuilder::turnOutAfterRollOver(std::size_t k, const TurnShape& shape, double span) const {
+    const StartTurn* startTurn = startTurnOf(k);
+    if (startTurn == nullptr || startTurn->pieces.empty() || !legs[k].aircraftStart ||
+        legs[k].startKind != kStartDirectTo) {
+        return std::nullopt;
+    }
+    const uint32_t rolledOutOf = startTurn->pieces.back().turnDirection;
+    const uint32_t direction = shape.change >= 0.0 ? kSegmentRightArc : kSegmentLeftArc;
+    const double rollOver = turnSpeed(legs[k]) * kRollReversalSeconds / kPathSecondsPerHour;
+    if (rolledOutOf == kSegmentStraight || rolledOutOf == direction ||
+        span - shape.lead >= rollOver || rollOver >= span) {
+        return std::nullopt;
+    }
+    Turn turn = lateTurn(k, shape, rollOver, std::nullopt);
+    const PathSegment& arc = turn.hasBeforeFix ? turn.beforeFix : turn.afterFix;
+    const Waypoint& next = legs[k + 1].wpt;
+    if (GcNav::distanceBetween(arc.centreLatitude, arc.centreLongitude, next.latitude,
+                               next.longitude) <= arc.radius + kLeastRejoinTurn) {
+        return std::nullopt;
+    }
     return turn;
 }
 

@@ -432,6 +432,67 @@ INSTANTIATE_TEST_SUITE_P(
                                  300.0}),
     [](const testing::TestParamInfo<CloseFixCase>& info) { return std::string(info.param.name); });
 
+// A DIRECT TO in the air whose turn from the aircraft goes one way and whose fix's turn onto the
+// next leg the other, with less straight between them than the wings take to roll over: the turn
+// out begins after 5 s of straight at the speed it is drawn for. Begun where the turn from the
+// aircraft rolled out, or on a shorter straight, it was flown outside its start by the roll's
+// seconds. The aircraft flies north at 240 kt true, turning at 1.2 nm; the fix lies off the track
+// and the next leg turns off the course to it, and neither the next leg's fix nor the legs' paths
+// leave it room to be passed on one circle.
+struct JoinFromAircraftCase {
+    const char* name;
+    // Degrees off the track (right positive) and nm from the aircraft to the fix joined.
+    double bearing;
+    double distance;
+    // Degrees the next leg turns off the course to that fix (right positive), and its nm.
+    double change;
+    double nextLength;
+};
+
+class JoinFromAircraftTest : public DirectToTest,
+                             public testing::WithParamInterface<JoinFromAircraftCase> {};
+
+TEST_P(JoinFromAircraftTest, RollsTheWingsOverOnAStraightBeforeTurningTheOtherWay) {
+    const JoinFromAircraftCase& c = GetParam();
+    flyNorth(false, 240.0, 0.0, 0.0);
+    Waypoint aircraft = fix("A");
+    aircraft.latitude = context.latitude;
+    aircraft.longitude = context.longitude;
+    const Waypoint target = fixFrom("X", aircraft, normalize360(c.bearing), c.distance);
+    const double course = GcNav::courseBetween(aircraft.latitude, aircraft.longitude,
+                                               target.latitude, target.longitude);
+    const Waypoint next = fixFrom("Y", target, normalize360(course + c.change), c.nextLength);
+    FlightPlan plan = planThrough({fix("P"), target, next, fixFrom("Z", next, 90.0, 30.0)});
+    plan.activeLeg = 1;
+    ASSERT_TRUE(plan.directTo(target, context));
+    const std::vector<PathSegment>& path = plan.legs[plan.activeLeg].drawnPath();
+    const auto turns = [](const PathSegment& piece) {
+        return piece.turnDirection != kSegmentStraight;
+    };
+    const auto fromAircraft = std::find_if(path.begin(), path.end(), turns);
+    ASSERT_NE(fromAircraft, path.end());
+    const auto turnOut = std::find_if(std::next(fromAircraft), path.end(), turns);
+    ASSERT_NE(turnOut, path.end()) << "the turn out begins before the fix";
+    EXPECT_NE(turnOut->turnDirection, fromAircraft->turnDirection);
+    const double rollOver = 200.0 * turnOut->radius * 5.0 / 3600.0;
+    EXPECT_GE(piecesLength({std::next(fromAircraft), turnOut}), rollOver - 1e-3);
+    std::vector<PathSegment> both = path;
+    const std::vector<PathSegment>& after = plan.legs[plan.activeLeg + 1].drawnPath();
+    both.insert(both.end(), after.begin(), after.end());
+    EXPECT_EQ(test::firstBreakInPath(both), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Joins, JoinFromAircraftTest,
+    testing::Values(JoinFromAircraftCase{"TurnOutLongerThanTheLegLeft", -45.0, 3.2, 140.0, 15.0},
+                    JoinFromAircraftCase{"TurnOutLongerThanTheLegRight", 45.0, 3.0, -140.0, 15.0},
+                    JoinFromAircraftCase{"StraightShorterThanTheRoll", -45.0, 3.75, 140.0, 15.0},
+                    JoinFromAircraftCase{"FlyByWithoutAStraight", -45.0, 3.35, 100.0, 15.0},
+                    JoinFromAircraftCase{"ShortNextLegOutsideTheTurn", -45.0, 3.2, 140.0, 3.0}),
+    [](const testing::TestParamInfo<JoinFromAircraftCase>& info) {
+        return std::string(info.param.name);
+    });
+
 TEST(FlightPlanEditingTest, OriginRunwayStartsAtTheFarEnd) {
     FakeFlightPlanContext context;
     FlightPlan plan;

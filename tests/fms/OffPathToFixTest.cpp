@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -61,7 +62,29 @@ const std::vector<TurnAway> kTurnsAway{
     {"turned away from a fix ahead, still closing on it", 6.0, 6.8, -0.06, -0.02, 0.04},
     {"turned away steeply near the fix ahead", 2.0, 2.6, -0.02, -0.01, 0.07},
     {"flying away from a path whose straight line is the longer", 9.0, 10.5, 0.04, 0.07, 0.06},
+    {"flying on along the path's direction, turned away from the fix", 15.94, 14.89, -0.05, 0.04,
+     0.08},
+    {"turned back towards the fix from a path that loops away from it", 10.0, 12.0, 0.03, -0.05,
+     0.06},
 };
+
+// From each sample to the next where `way` gives a measure's move (0 for none), the reading moves
+// that way.
+void expectReadingMovesTheWay(
+    const std::vector<AwaySample>& samples,
+    const std::function<double(const AwaySample&, const AwaySample&)>& way) {
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        const AwaySample& before = samples[i - 1];
+        const AwaySample& now = samples[i];
+        const double move = way(before, now);
+        if (move == 0.0) {
+            continue;
+        }
+        EXPECT_GT((now.reading - before.reading) * move, 0.0)
+            << "reading " << before.reading << " then " << now.reading << " at " << now.off
+            << " nm off";
+    }
+}
 
 // Where the path's measure and the straight line both grow, or both shrink, from one reading
 // to the next, the TO line moves the same way: a share that followed the cross-track alone went
@@ -69,16 +92,33 @@ const std::vector<TurnAway> kTurnsAway{
 TEST(OffPathToFix, MovesTheWayBothMeasuresMoveAcrossTheBand) {
     for (const TurnAway& row : kTurnsAway) {
         SCOPED_TRACE(row.name);
-        const std::vector<AwaySample> samples = flyAway(row, 60.0);
-        for (std::size_t i = 1; i < samples.size(); ++i) {
-            const AwaySample& before = samples[i - 1];
+        expectReadingMovesTheWay(
+            flyAway(row, 60.0), [](const AwaySample& before, const AwaySample& now) {
+                const double pathMove = now.path - before.path;
+                return pathMove * (now.straight - before.straight) > 0.0 ? pathMove : 0.0;
+            });
+    }
+}
+
+// Past the band's start the line moves the way the straight line to the fix moves, and a crew
+// reading it 20 s apart sees it move where that line moved over half a mile. Where the path's
+// measure and the straight line move apart, a reading that went over from one to the other dipped
+// and came back: two readings either side of the dip stood within 0.05 nm of each other.
+TEST(OffPathToFix, PastTheBandsStartMovesTheWayTheStraightLineMoves) {
+    constexpr std::size_t kCrewReadingSamples = 5;
+    for (const TurnAway& row : kTurnsAway) {
+        SCOPED_TRACE(row.name);
+        const std::vector<AwaySample> samples = flyAway(row, 120.0);
+        expectReadingMovesTheWay(samples, [](const AwaySample& before, const AwaySample& now) {
+            return before.off > 0.3 ? now.straight - before.straight : 0.0;
+        });
+        for (std::size_t i = kCrewReadingSamples; i < samples.size(); ++i) {
+            const AwaySample& before = samples[i - kCrewReadingSamples];
             const AwaySample& now = samples[i];
-            const double pathMove = now.path - before.path;
-            const double straightMove = now.straight - before.straight;
-            if (pathMove * straightMove <= 0.0) {
+            if (before.off <= 0.3 || std::fabs(now.straight - before.straight) <= 0.5) {
                 continue;
             }
-            EXPECT_GT((now.reading - before.reading) * pathMove, 0.0)
+            EXPECT_GE(std::fabs(now.reading - before.reading), 0.05)
                 << "reading " << before.reading << " then " << now.reading << " at " << now.off
                 << " nm off";
         }

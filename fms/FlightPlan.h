@@ -445,6 +445,10 @@ private:
     // (kt true) down the descent from the leg's fix to the next one, which the fix is flown at
     // wherever the top of descent falls about it; 0 on any other leg.
     double descentSpeedIfTopComesEarlier(std::size_t index, const FlightPlanContext& context) const;
+    // The climb's speed (kt true) at the fix before the leg and at its own where the top of
+    // climb lies near them, which the aircraft comes onto the leg at and crosses its fix at
+    // wherever the top falls about them; 0 elsewhere.
+    double climbSpeedIfTopComesLater(std::size_t index, const FlightPlanContext& context) const;
     // The speed (kt true) a leg ahead of the active one is laid out for: VNAV's, scheduled, unless
     // the crew holds a faster one of its own or, VNAV's command just begun, may still do so.
     static double legAheadSpeed(const FlightPlanLeg& leg, double scheduled, double flown,

@@ -64,6 +64,12 @@ public:
                                    double /*altitude*/) const {
         return 0.0;
     }
+    // The climb's speed (kt indicated) VNAV will command on leg index at an altitude (ft) where
+    // the top of climb lies on the leg or the next; 0 elsewhere or when it cannot tell.
+    virtual double climbSpeedNearTop(const FlightPlan& /*plan*/, std::size_t /*index*/,
+                                     double /*altitude*/) const {
+        return 0.0;
+    }
     // The speed (kt indicated) VNAV commands now, however briefly; 0 for none.
     virtual double presentSpeedCommand() const { return 0.0; }
     // The performance was just confirmed and VNAV's speed command has not stood its while yet: the

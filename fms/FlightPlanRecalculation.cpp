@@ -619,7 +619,27 @@ double FlightPlan::scheduledSpeed(std::size_t index, const FlightPlanContext& co
             scheduled = std::max(scheduled, trueAirspeedFromCas(speed, before, isaDeviation));
         }
     }
-    return std::max(scheduled, descentSpeedIfTopComesEarlier(index, context));
+    return std::max({scheduled, descentSpeedIfTopComesEarlier(index, context),
+                     climbSpeedIfTopComesLater(index, context)});
+}
+
+// A fix next to the top of climb is crossed at the climb's speed where the top falls after it, and
+// where it falls a little before, the aircraft levels off there still at the climb's speed. Laid
+// out for the cruise's speed once a prediction put the top 0.3 nm before the fix, the 117-degree
+// turn two fixes on was drawn for 299 kt true where the aircraft came at 335; the route grew by
+// 0.9 nm, and drawn again for the speed flown once the leg became active, it shrank back: the top
+// of descent moved 0.9 nm late in the cruise and the time to it had been predicted 8.5 % long.
+double FlightPlan::climbSpeedIfTopComesLater(std::size_t index,
+                                             const FlightPlanContext& context) const {
+    const double present = context.altitude();
+    const double isaDeviation = context.presentIsaDeviation();
+    const auto trueSpeedAt = [&](std::size_t leg) {
+        const double altitude = planned(leg).flownAltitude(present);
+        const double speed = context.climbSpeedNearTop(*this, leg, altitude);
+        return speed > 0.0 ? trueAirspeedFromCas(speed, altitude, isaDeviation) : 0.0;
+    };
+    const double own = trueSpeedAt(index);
+    return index > 0 ? std::max(own, trueSpeedAt(index - 1)) : own;
 }
 
 // A fix next to the top of descent is crossed at the cruise's speed or, the top a few miles

@@ -1307,10 +1307,22 @@ double Fms::PlanContext::legSpeedCommand(const FlightPlan& plan, std::size_t ind
     if (!fms.predictionsAvailable() || index >= plan.legCount()) {
         return 0.0;
     }
+    return speedSchedule(plan).speedOnLeg(index, static_cast<float>(altitude),
+                                          fms.fuelPredictions.record().route);
+}
+
+PlanSpeedSchedule Fms::PlanContext::speedSchedule(const FlightPlan& plan) const {
     FuelPredictions& predictions = fms.fuelPredictions;
-    const PlanSpeedSchedule schedule(predictions.schedules, fms.perfInit(), predictions.envelope,
-                                     plan);
-    return schedule.speedOnLeg(index, static_cast<float>(altitude), predictions.record().route);
+    return PlanSpeedSchedule(predictions.schedules, fms.perfInit(), predictions.envelope, plan);
+}
+
+double Fms::PlanContext::climbSpeedNearTop(const FlightPlan& plan, std::size_t index,
+                                           double altitude) const {
+    if (!fms.predictionsAvailable() || index >= plan.legCount()) {
+        return 0.0;
+    }
+    return speedSchedule(plan).climbSpeedNearTop(index, static_cast<float>(altitude),
+                                                 fms.fuelPredictions.record().route);
 }
 
 double Fms::PlanContext::settledSpeedCommand() const {

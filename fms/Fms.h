@@ -417,6 +417,8 @@ private:
         double navCaptureLead(double convergence) const override;
         double legSpeedCommand(const FlightPlan& plan, std::size_t index,
                                double altitude) const override;
+        double climbSpeedNearTop(const FlightPlan& plan, std::size_t index,
+                                 double altitude) const override;
         double presentSpeedCommand() const override;
         bool speedCommandJustBegun() const override;
         double selectedSpeed() const override;
@@ -432,6 +434,8 @@ private:
         double enteredWindSpeedAt(double altitude) const override;
 
     private:
+        // VNAV's speeds along the plan as the last route prediction placed its phases.
+        PlanSpeedSchedule speedSchedule(const FlightPlan& plan) const;
         // The speed (kt indicated) VNAV has commanded for a while, long enough for the crew to
         // have brought the speed to it; 0 when it commands none or has just changed it.
         double settledSpeedCommand() const;

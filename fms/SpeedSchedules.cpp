@@ -423,4 +423,28 @@ float PlanSpeedSchedule::speedOnLeg(std::size_t index, float altitude,
     return schedule.cruiseSpeedAt(altitude);
 }
 
+float PlanSpeedSchedule::climbSpeedNearTop(std::size_t index, float altitude,
+                                           const PerfPrediction& route) const {
+    if (perfInit.cruiseReached || perfInit.climbDone || index >= plan.legCount()) {
+        return 0.0f;
+    }
+    double toFix = 0.0;
+    for (std::size_t i = 0; i <= index; ++i) {
+        toFix += plan.legs[i].pathLength();
+    }
+    const double legStart = toFix - plan.legs[index].pathLength();
+    const double nextFix =
+        index + 1 < plan.legCount() ? toFix + plan.legs[index + 1].pathLength() : toFix;
+    const double top = route[PerfPrediction::TocDistance];
+    if (!(top > legStart && top <= nextFix)) {
+        return 0.0f;
+    }
+    if (const LegConstraints* constraint = legSpeedConstraint(plan, index);
+        constraint && constraint->speed > 0) {
+        return static_cast<float>(constraint->speed);
+    }
+    return onLeg(index).climbSpeedAt(altitude, static_cast<float>(plan.org.elevation),
+                                     static_cast<float>(toFix));
+}
+
 } // namespace tavi

@@ -192,6 +192,10 @@ public:
     // (ft): its phase's schedule there, the phase taken from where the leg ends against the
     // route's predicted top of climb and top of descent.
     float speedOnLeg(std::size_t index, float altitude, const PerfPrediction& route) const;
+    // The climb's speed (kt indicated) on leg index at an altitude (ft) where the route's
+    // predicted top of climb lies on the leg or the next, so that the leg's fix is crossed in the
+    // climb or just after it; 0 elsewhere and once the climb is done.
+    float climbSpeedNearTop(std::size_t index, float altitude, const PerfPrediction& route) const;
 
 private:
     // A cruise speed (kt) at altitude (ft), flown the margin below the speed limit under its

@@ -580,6 +580,51 @@ TEST(FlightPlanRecalculationTest, TheLegsByTheTopOfDescentAreLaidOutTheSameOnEit
     EXPECT_EQ(layOut(true), past) << "laid out again with the top past Q";
 }
 
+// Q lies by the top of climb at FL150, R two fixes on after a turn of 120 degrees, reached in the
+// descent. The prediction puts the top past Q (crossed in the climb at 290 kt) or a little before
+// it (crossed in the cruise at 240): the aircraft comes onto the leg to R at the climb's speed
+// either way, as it levels off at Q. Laid out for the phase judged, the turn at R was drawn for
+// the cruise's speed before Q and the route grew by a mile each time the top moved before Q. The
+// legs keep one layout on either side.
+TEST(FlightPlanRecalculationTest, TheLegsByTheTopOfClimbAreLaidOutTheSameOnEitherSide) {
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    context.altitudeFt = 5000.0f;
+    constexpr double kClimbSpeed = 290.0;
+    constexpr double kCruiseSpeed = 240.0;
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 90.0, 15.0);
+    const Waypoint r = fixFrom("R", q, 90.0, 28.0);
+    FlightPlan plan = planThrough({p, q, r, fixFrom("S", r, 210.0, 10.0)});
+    const auto layOut = [&](bool topPastQ) {
+        const std::size_t lastClimbLeg = topPastQ ? 1 : 0;
+        const std::size_t topLeg = lastClimbLeg + 1;
+        context.commandOnLeg = [=](std::size_t leg) {
+            return leg <= lastClimbLeg ? kClimbSpeed : kCruiseSpeed;
+        };
+        context.climbNearTop = [=](std::size_t leg) {
+            return leg == topLeg || leg + 1 == topLeg ? kClimbSpeed : 0.0;
+        };
+        std::vector<PlannedLeg> profile = enteredProfile(plan);
+        const std::vector<int32_t> altitudes = {12000, 15000, 8000, 4000};
+        for (std::size_t i = 0; i < profile.size(); ++i) {
+            profile[i].hasAltitude = true;
+            profile[i].predictedAltitude = altitudes[i];
+            profile[i].cruise = i == 1 && !topPastQ;
+            profile[i].predictedPhase = i <= lastClimbLeg ? kPhaseClimb
+                                        : i >= 2          ? kPhaseDescent
+                                                          : kPhaseNone;
+        }
+        plan.setProfile(profile);
+        plan.recalculate(context);
+        return std::vector<double>{plan.legs[2].speed, plan.legs[3].pathLength()};
+    };
+    const std::vector<double> past = layOut(true);
+    const std::vector<double> before = layOut(false);
+    EXPECT_NEAR(before[0], past[0], 0.1) << "the leg to R's speed";
+    EXPECT_NEAR(before[1], past[1], 0.01) << "the leg to S round the turn at R";
+    EXPECT_EQ(layOut(true), past) << "laid out again with the top past Q";
+}
+
 // The active leg to Q after a large turn right at P, and the aircraft on the straight it rolled
 // out onto, the turn's piece (where the leg has one) behind it. The crew deletes R after Q: the
 // turn at Q now goes left, to S. An S into that turn would carry the turn at P on round its circle

@@ -39,8 +39,14 @@ public:
         lead = radius * std::tan(toRadians(change / 2.0));
         return radius;
     }
-    double legSpeedCommand(const FlightPlan&, std::size_t, double feet) const override {
+    double legSpeedCommand(const FlightPlan&, std::size_t index, double feet) const override {
+        if (commandOnLeg) {
+            return commandOnLeg(index);
+        }
         return commandAt ? commandAt(feet) : command;
+    }
+    double climbSpeedNearTop(const FlightPlan&, std::size_t index, double) const override {
+        return climbNearTop ? climbNearTop(index) : 0.0;
     }
     double presentWindSpeed() const override { return windSpeed; }
     double presentIsaDeviation() const override { return isaDeviation; }
@@ -68,6 +74,11 @@ public:
     // gives at an altitude (ft) instead.
     double command = 0.0;
     std::function<double(double)> commandAt;
+    // Where set, VNAV's command on a leg (kt) whatever the altitude, over command and commandAt.
+    std::function<double(std::size_t)> commandOnLeg;
+    // The climb's speed on a leg (kt) where the top of climb lies on it or the next; 0 elsewhere
+    // and where unset.
+    std::function<double(std::size_t)> climbNearTop;
     // The wind the air data measure, kt.
     double windSpeed = 0.0;
     // The winds the crew entered, growing evenly with height (kt a thousand feet).

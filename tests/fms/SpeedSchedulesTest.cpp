@@ -206,6 +206,39 @@ TEST_F(SpeedScheduleRecord, EachLegFliesItsPhasesSpeedAtItsAltitude) {
         << "3,000 ft down, the descent schedule 20 kt below VMO";
 }
 
+// A fix by the top of climb is crossed at the climb's speed whichever side of it the top falls:
+// the leg the top lies on and the one before it give the climb's speed at their altitude, as the
+// leg ending in the climb commands it; no leg does once the climb is done.
+TEST_F(SpeedScheduleRecord, TheClimbsSpeedHoldsOnEitherSideOfTheTopOfClimb) {
+    perfInit.initCrzAlt = 15000;
+    plan.legs.resize(4);
+    for (FlightPlanLeg& leg : plan.legs) {
+        leg.distance = 30.0;
+    }
+    const PlanSpeedSchedule schedule(schedules, perfInit, envelope, plan);
+    PerfPrediction route;
+    route[PerfPrediction::TodDistance] = 100.0f;
+    route[PerfPrediction::TocDistance] = 61.0f;
+    const float climbAtQ = schedule.speedOnLeg(1, 15000.0f, route);
+    ASSERT_GT(climbAtQ, schedule.speedOnLeg(2, 15000.0f, route)) << "the cruise is slower";
+    const struct {
+        const char* top;
+        float distance;
+        float onLegs[4];
+    } cases[] = {{"past the second fix", 61.0f, {0.0f, climbAtQ, climbAtQ, 0.0f}},
+                 {"just before it", 59.0f, {climbAtQ, climbAtQ, 0.0f, 0.0f}},
+                 {"on the first fix", 30.0f, {climbAtQ, 0.0f, 0.0f, 0.0f}}};
+    for (const auto& c : cases) {
+        route[PerfPrediction::TocDistance] = c.distance;
+        for (std::size_t i = 0; i < plan.legs.size(); ++i) {
+            EXPECT_FLOAT_EQ(schedule.climbSpeedNearTop(i, 15000.0f, route), c.onLegs[i])
+                << "top " << c.top << ", leg " << i;
+        }
+    }
+    perfInit.climbDone = true;
+    EXPECT_FLOAT_EQ(schedule.climbSpeedNearTop(1, 15000.0f, route), 0.0f) << "the climb done";
+}
+
 TEST_F(SpeedScheduleRecord, HighClimbFliesTheMachAndALegConstraintWins) {
     const float atFl300 = schedules.climbSpeedSchedule(30000.0f, plan, 0, true);
     EXPECT_FLOAT_EQ(atFl300, std::trunc(static_cast<float>(casFromMachAtAltitude(0.56, 30000.0))));
